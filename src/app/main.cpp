@@ -1,0 +1,31 @@
+// Brakka+ — Gloomvault: platform up, start-up, then poll → iterate → present → pace until quit.
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "app/platform_window.h"
+#include "app/shell.h"
+
+int main() {
+    using namespace brakka;
+    Platform platform;
+    if (!platform.init()) {
+        std::fprintf(stderr, "brakka: cannot open a window: %s\n", platform.error().c_str());
+        return 1;
+    }
+    SystemClock clock;
+    std::random_device rd;
+    const std::uint64_t seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    Game g(clock, platform.canvas(), platform.sound(), seed);
+    startup(g);
+
+    std::vector<Event> events;
+    events.reserve(64);
+    while (g.running) {
+        platform.poll(events);
+        iterate(g, events, platform.held());
+        platform.present();
+        platform.pace();
+    }
+    return 0;
+}

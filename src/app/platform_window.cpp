@@ -1,0 +1,131 @@
+#include "app/platform_window.h"
+
+#include <SDL_ttf.h>
+
+#include <utility>
+
+namespace brakka {
+
+Key translate_key(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    switch (k) {
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_RETURN: return Key::Return;
+        case SDLK_KP_ENTER: return Key::KpEnter;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_MINUS: return Key::Minus;
+        case SDLK_EQUALS: return Key::Equals;
+        case SDLK_PLUS: return Key::Plus;
+        case SDLK_LSHIFT: return Key::LShift;
+        case SDLK_RSHIFT: return Key::RShift;
+        case SDLK_LCTRL: return Key::LCtrl;
+        case SDLK_RCTRL: return Key::RCtrl;
+        default: return Key::Unknown;
+    }
+}
+
+Pacer::Pacer(double fps) {
+    freq_ = SDL_GetPerformanceFrequency();
+    period_ = static_cast<Uint64>(static_cast<double>(freq_) / fps);
+    next_ = SDL_GetPerformanceCounter() + period_;
+}
+
+void Pacer::wait() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= next_) {
+        next_ = now + period_;  // late: no catch-up burst
+        return;
+    }
+    const Uint64 two_ms = freq_ / 500;
+    const Uint64 remaining = next_ - now;
+    if (remaining > two_ms) SDL_Delay(static_cast<Uint32>((remaining - two_ms) * 1000 / freq_));
+    while (SDL_GetPerformanceCounter() < next_) {
+    }
+    next_ += period_;
+}
+
+Platform::~Platform() {
+    canvas_.reset();
+    fonts_.reset();
+    sound_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (ttf_up_) TTF_Quit();
+    if (sdl_up_) SDL_Quit();
+}
+
+bool Platform::init() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    sdl_up_ = true;
+    ttf_up_ = TTF_Init() == 0;
+    sound_ = std::make_unique<SdlSound>();
+    window_ = SDL_CreateWindow(WINDOW_CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_W, WINDOW_H,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    pacer_ = std::make_unique<Pacer>();
+    fonts_ = std::make_unique<FontSet>();
+    canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
+    if (!canvas_->surface()) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void Platform::poll(std::vector<Event>& out) {
+    out.clear();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: out.push_back(Event::quit()); break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    out.push_back(Event::resize(ev.window.data1, ev.window.data2));
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat) out.push_back(Event::key_down(translate_key(ev.key.keysym.sym)));
+                break;
+            default: break;
+        }
+    }
+}
+
+HeldKeys Platform::held() const {
+    HeldKeys h;
+    int n = 0;
+    const Uint8* state = SDL_GetKeyboardState(&n);
+    auto down = [&](SDL_Keycode k) {
+        const SDL_Scancode sc = SDL_GetScancodeFromKey(k);
+        return sc > SDL_SCANCODE_UNKNOWN && sc < n && state[sc] != 0;
+    };
+    for (SDL_Keycode k = SDLK_a; k <= SDLK_z; ++k) h.set(translate_key(k), down(k));
+    for (SDL_Keycode k = SDLK_0; k <= SDLK_9; ++k) h.set(translate_key(k), down(k));
+    for (SDL_Keycode k : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}) h.set(translate_key(k), down(k));
+    const SDL_Keymod mod = SDL_GetModState();
+    h.set(Key::LShift, (mod & KMOD_LSHIFT) != 0);
+    h.set(Key::RShift, (mod & KMOD_RSHIFT) != 0);
+    h.set(Key::LCtrl, (mod & KMOD_LCTRL) != 0);
+    h.set(Key::RCtrl, (mod & KMOD_RCTRL) != 0);
+    return h;
+}
+
+void Platform::present() {
+    if (!window_) return;
+    if (SDL_UpdateWindowSurface(window_) != 0) {
+        // The surface went stale (a resize we have not heard of yet): fetch it for the next frame.
+        canvas_->resize(0, 0);
+    }
+}
+
+}  // namespace brakka

@@ -1,0 +1,63 @@
+#pragma once
+// SDL start-up, the window, events, the held-key snapshot, presenting and the 60 fps pacer.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/platform_canvas.h"
+#include "app/platform_fonts.h"
+#include "audio/mixer_sdl.h"
+#include "core/keys.h"
+
+namespace brakka {
+
+inline constexpr const char* WINDOW_CAPTION = "Brakka+ \u2014 Gloomvault (Enhanced)";
+inline constexpr int WINDOW_W = 960, WINDOW_H = 540;
+
+Key translate_key(SDL_Keycode k);
+
+class Pacer {
+public:
+    explicit Pacer(double fps = 60.0);
+    // Waits until the next frame's deadline; a late frame resets the deadline instead of bursting.
+    void wait();
+
+private:
+    Uint64 freq_;
+    Uint64 period_;
+    Uint64 next_;
+};
+
+class Platform {
+public:
+    Platform() = default;
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // Initialises SDL, opens the audio output, creates the window and the fonts.
+    // False (with error() set) when no window can be opened.
+    bool init();
+    const std::string& error() const { return error_; }
+
+    SdlCanvas& canvas() { return *canvas_; }
+    SdlSound& sound() { return *sound_; }
+
+    void poll(std::vector<Event>& out);
+    HeldKeys held() const;
+    void present();
+    void pace() { pacer_->wait(); }
+
+private:
+    std::string error_;
+    bool sdl_up_ = false, ttf_up_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlSound> sound_;
+    std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<Pacer> pacer_;
+};
+
+}  // namespace brakka

@@ -1,0 +1,179 @@
+#include "app/shell.h"
+
+#include <string>
+
+#include "audio/audio.h"
+#include "combat/melee.h"
+#include "combat/weapons.h"
+#include "core/numbers.h"
+#include "enemies/roster.h"
+#include "items/actives.h"
+#include "items/registry.h"
+#include "render/scene.h"
+#include "run/frame_step.h"
+#include "run/run_state.h"
+#include "screens/achievements.h"
+#include "screens/bestiary.h"
+#include "screens/settings.h"
+
+namespace brakka {
+
+namespace {
+
+constexpr Colour MENU_HIGHLIGHT{0, 255, 120};
+
+void menu_key(Game& g, Key k) {
+    switch (k) {
+        case Key::Down: g.menu_idx = py_mod(g.menu_idx + 1, 5); break;
+        case Key::Up: g.menu_idx = py_mod(g.menu_idx - 1, 5); break;
+        case Key::Return:
+        case Key::Space:
+            switch (g.menu_idx) {
+                case 0:
+                    reset(g);
+                    g.state = GS::GAME;
+                    break;
+                case 1: g.state = GS::SETTINGS; break;
+                case 2: g.state = GS::BESTIARY; break;
+                case 3: g.state = GS::ACH; break;
+                default: g.running = false; break;
+            }
+            break;
+        default: break;
+    }
+}
+
+// GAME and PAUSE share one table; the first matching row acts.
+void play_key(Game& g, Key k) {
+    const bool paused = g.state == GS::PAUSE;
+    if (k == Key::Escape) {
+        g.state = paused ? GS::GAME : GS::PAUSE;
+    } else if (k == Key::Q && paused) {
+        g.running = false;
+    } else if (k == Key::R && paused) {
+        reset(g);
+        g.state = GS::GAME;
+    } else if (k == Key::S && paused) {
+        g.state = GS::SETTINGS;
+    } else if (!paused) {
+        if (k == Key::Tab) g.show_full = !g.show_full;
+        if (k == Key::E) activate_all_actives(g);
+        if (k == Key::Space) toggle_shield(g);
+    }
+}
+
+void end_key(Game& g, Key k) {
+    if (k == Key::R) {
+        reset(g);
+        g.state = GS::GAME;
+    } else if (k == Key::Q || k == Key::Escape) {
+        g.running = false;
+    }
+}
+
+}  // namespace
+
+void startup(Game& g) {
+    g.state = GS::MENU;
+    g.menu_idx = 0;
+    g.tab_idx = 0;
+    g.tab_scroll = 0;
+    audio_startup(g);
+    settings_defaults(g);
+    g.show_full = false;
+    g.player = Player{};
+    g.wave = 0;
+    g.current_alt_wave.clear();
+    g.last_time = wall_now(g);
+    build_weapons(g);
+    build_melee(g);
+    reg_items(g);
+    build_enemies(g);
+    build_bosses(g);
+    ensure_three_phases_hard(g);
+    ach_setup(g);
+    reg_items(g);
+    reset(g);
+    g.running = true;
+    apply_audio_settings(g);
+}
+
+void dispatch_key(Game& g, Key k) {
+    switch (g.state) {
+        case GS::MENU: menu_key(g, k); break;
+        case GS::GAME:
+        case GS::PAUSE: play_key(g, k); break;
+        case GS::OVER:
+        case GS::WIN: end_key(g, k); break;
+        case GS::ACH:
+            if (k == Key::Escape) g.state = GS::MENU;
+            break;
+        case GS::SETTINGS: settings_key(g, k); break;
+        case GS::BESTIARY: bestiary_key(g, k); break;
+    }
+}
+
+void iterate(Game& g, std::span<const Event> events, const HeldKeys& held) {
+    g.now = wall_now(g);
+    g.dt = g.now - g.last_time;
+    g.last_time = g.now;
+    g.held = held;
+
+    for (const Event& ev : events) {
+        switch (ev.type) {
+            case Event::Type::Quit: g.running = false; break;
+            case Event::Type::Resize: g.canvas->resize(ev.w, ev.h); break;
+            case Event::Type::KeyDown: dispatch_key(g, ev.key); break;
+        }
+    }
+
+    switch (g.state) {
+        case GS::MENU: draw_menu(g); break;
+        case GS::BESTIARY: draw_bestiary(g); break;
+        case GS::SETTINGS: draw_settings(g); break;
+        case GS::ACH: draw_achievements_screen(g); break;
+        case GS::PAUSE:
+            draw_game(g);
+            draw_pause(g);
+            break;
+        case GS::OVER:
+        case GS::WIN:
+            draw_game(g);
+            draw_end_overlay(g);
+            break;
+        case GS::GAME: frame_step(g); break;
+    }
+}
+
+void draw_menu(Game& g) {
+    const long long w = g.canvas->width();
+    g.canvas->fill({0, 0, 0});
+    draw(g, "BRAKKA+", static_cast<double>(floor_div(w, 2) - 50), 120, WHITE, FontId::FONT_L);
+    draw(g, "Gloomvault", static_cast<double>(floor_div(w, 2) - 120), 160, GRAY, FontId::FONT);
+    for (int i = 0; i < 5; ++i) {
+        draw(g, MENU_ITEMS[static_cast<std::size_t>(i)], static_cast<double>(floor_div(w, 2) - 60), 240 + 36 * i,
+             i == g.menu_idx ? MENU_HIGHLIGHT : WHITE, FontId::FONT);
+    }
+}
+
+void draw_pause(Game& g) {
+    const long long w = g.canvas->width(), h = g.canvas->height();
+    g.canvas->dim({0, 0, 0}, 160);
+    draw(g, "PAUSED", static_cast<double>(floor_div(w, 2) - 60), static_cast<double>(floor_div(h, 2) - 80), WHITE,
+         FontId::FONT_L);
+    draw(g, "ESC \u2014 resume   R \u2014 restart   S \u2014 settings   Q \u2014 quit",
+         static_cast<double>(floor_div(w, 2) - 260), static_cast<double>(floor_div(h, 2) - 40), GRAY, FontId::FONT_S);
+}
+
+void draw_end_overlay(Game& g) {
+    const long long w = g.canvas->width(), h = g.canvas->height();
+    const long long cx = floor_div(w, 2), cy = floor_div(h, 2);
+    draw(g, g.state == GS::WIN ? "VICTORY!" : "GAME OVER", static_cast<double>(cx - 80), static_cast<double>(cy - 40),
+         WHITE, FontId::FONT_L);
+    draw(g, "Score: " + std::to_string(g.player.score), static_cast<double>(cx - 60), static_cast<double>(cy), WHITE,
+         FontId::FONT);
+    draw(g, "R \u2014 restart, Q/ESC \u2014 quit", static_cast<double>(cx - 125), static_cast<double>(cy + 40), GRAY,
+         FontId::FONT_S);
+}
+
+}  // namespace brakka

@@ -1,0 +1,12 @@
+#pragma once
+#include "core/game.h"
+
+namespace brakka {
+
+inline constexpr int PLAYER_HIT_R = 10;
+inline constexpr double INVUL_AFTER_HIT = 0.55;
+
+void collisions(Game& g);
+void damage_player(Game& g, int dmg);
+
+}  // namespace brakka

@@ -1,0 +1,15 @@
+#pragma once
+#include <string_view>
+
+#include "core/game.h"
+
+namespace brakka {
+
+double bscale(const Game& g);
+int hp_scale(const Game& g, int base);
+int spawn_count(const Game& g);
+void spawn_enemy(Game& g, std::string_view ekey = {});
+void spawn_boss(Game& g, int wv);
+void next_wave_spawn(Game& g);
+
+}  // namespace brakka

@@ -1,0 +1,14 @@
+#pragma once
+#include <string_view>
+
+#include "core/game.h"
+
+namespace brakka {
+
+bool active_ready(const Game& g, const ActiveDef& def, const ActiveCooldown& cd, double now);
+void activate_all_actives(Game& g);
+void toggle_shield(Game& g);
+void update_turrets(Game& g, double dt);
+void expire_decoys(Game& g);  // a decoy whose time is up leaves at the next frame step
+
+}  // namespace brakka

@@ -1,0 +1,20 @@
+#pragma once
+#include <string_view>
+
+#include "core/game.h"
+
+namespace brakka {
+
+inline constexpr double DROP_RATE = 0.065;
+inline constexpr double PICKUP_R2 = 256;
+inline constexpr double MAGNET_PULL = 2.2;
+
+void drop_passive(Game& g, double x, double y);
+void drop_active(Game& g, double x, double y);
+void drop_heart(Game& g, double x, double y);
+void kill_drop(Game& g, double x, double y);
+void pick_powerups(Game& g);
+void apply_passive(Game& g, std::string_view key);
+void pick_active(Game& g, std::string_view key);
+
+}  // namespace brakka

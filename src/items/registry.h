@@ -1,0 +1,9 @@
+#pragma once
+#include "core/game.h"
+
+namespace brakka {
+
+// Empties both registries and registers the 47 passives and 28 actives in order.
+void reg_items(Game& g);
+
+}  // namespace brakka

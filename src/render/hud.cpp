@@ -1,0 +1,7 @@
+#include "render/hud.h"
+
+namespace brakka {
+
+void draw_hud(Game&) {}
+
+}  // namespace brakka

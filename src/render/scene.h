@@ -1,0 +1,9 @@
+#pragma once
+#include "core/game.h"
+
+namespace brakka {
+
+// Draws the game scene and advances the two field effects (rings, black hole) by the wall clock.
+void draw_game(Game& g);
+
+}  // namespace brakka

@@ -1,0 +1,53 @@
+#include "run/run_state.h"
+
+#include "audio/audio.h"
+#include "core/numbers.h"
+#include "screens/achievements.h"
+
+namespace brakka {
+
+WeaponState weapon_reset_state(const Game& g) {
+    WeaponState w;
+    w.name = "pistol";
+    const WeaponDef* pistol = g.WEAPONS.find("pistol");
+    w.mag = pistol ? pistol->mag : 40;
+    w.reserve = 9999;
+    w.fire_t = 0;
+    w.reloading = false;
+    w.reload_until = 0.0;
+    return w;
+}
+
+MeleeState melee_reset_state() { return MeleeState{"knife", 0}; }
+
+void reset(Game& g) {
+    Player p;
+    p.x = static_cast<double>(floor_div(g.canvas->width(), 2));
+    p.y = static_cast<double>(g.canvas->height() - 80);
+    p.weapon = weapon_reset_state(g);
+    p.melee = melee_reset_state();
+    p.owned_weapons.insert("pistol");
+    p.owned_melee.insert("knife");
+    g.player = std::move(p);
+
+    // clear() keeps the lists' capacity, so a new run allocates nothing it had before.
+    g.bullets.clear();
+    g.ebullets.clear();
+    g.enemies.clear();
+    g.bosses.clear();
+    g.ppick.clear();
+    g.apick.clear();
+    g.hearts.clear();
+    g.melee_swings.clear();
+
+    g.wave = 0;
+    g.current_alt_wave.clear();
+
+    apply_audio_settings(g);
+    ach_reset_wave(g);
+}
+
+bool owns_weapon(const Game& g, std::string_view name) { return g.player.owned_weapons.contains(name); }
+bool owns_melee(const Game& g, std::string_view name) { return g.player.owned_melee.contains(name); }
+
+}  // namespace brakka

@@ -1,0 +1,49 @@
+#pragma once
+// A Game with a fixed seed, a manual clock, a recording canvas and a recording sound.
+#include <memory>
+#include <vector>
+
+#include "app/shell.h"
+#include "core/game.h"
+#include "core/recording_canvas.h"
+#include "core/sound.h"
+
+namespace brakka::testing {
+
+struct TestGame {
+    explicit TestGame(std::uint64_t seed = 12345, int w = 960, int h = 540, bool run_startup = true)
+        : canvas(w, h), g(clock, canvas, sound, seed) {
+        if (run_startup) startup(g);
+    }
+
+    // One main-loop iteration with the given key presses and held keys; the clock moves first.
+    void step(std::vector<Event> events = {}, HeldKeys held = {}, double dt = 1.0 / 60.0) {
+        clock.advance(dt);
+        canvas.clear();
+        iterate(g, events, held);
+    }
+    void press(std::initializer_list<Key> keys, HeldKeys held = {}) {
+        std::vector<Event> evs;
+        for (Key k : keys) evs.push_back(Event::key_down(k));
+        step(evs, held);
+    }
+    // Starts a run from the title menu and plays its first frame step (wave 1 spawned).
+    void start_run() {
+        g.state = GS::MENU;
+        g.menu_idx = 0;
+        press({Key::Return});
+    }
+
+    ManualClock clock;
+    RecordingCanvas canvas;
+    RecordingSound sound;
+    Game g;
+};
+
+inline HeldKeys held_of(std::initializer_list<Key> keys) {
+    HeldKeys h;
+    for (Key k : keys) h.set(k);
+    return h;
+}
+
+}  // namespace brakka::testing
