@@ -16,8 +16,6 @@
 
 namespace brakka {
 
-namespace {
-
 void regenerate(Game& g) {
     Player& p = g.player;
     if (p.regen > 0) {  // no draw at all without regeneration
@@ -54,8 +52,6 @@ void clear_wave(Game& g) {
 void check_defeat(Game& g) {
     if (g.player.hp <= 0 && g.player.lives <= 0) g.state = GS::OVER;
 }
-
-}  // namespace
 
 void frame_step(Game& g) {
     const double dt = g.dt;

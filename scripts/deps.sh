@@ -1,0 +1,28 @@
+# Debian packages the project needs, and the one function that installs the missing ones.
+# Sourced by run.sh and test.sh.
+
+BUILD_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+            libfontconfig-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev)
+TEST_PKGS=(xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev valgrind
+           desktop-file-utils appstream librsvg2-bin dpkg-dev file)
+
+# ensure_packages PKG...: installs what is missing; silent when everything is there.
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Install them as root with:" >&2
+        echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

@@ -1,0 +1,172 @@
+// The SDL side: fonts, the canvas on a real surface, the silent fallback of the audio output.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/platform_canvas.h"
+#include "app/platform_fonts.h"
+#include "app/platform_window.h"
+#include "app/shell.h"
+#include "audio/mixer_sdl.h"
+#include "test_game.h"
+
+using namespace brakka;
+
+namespace {
+
+class Sdl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+    }
+    static void TearDownTestSuite() {
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+using Fonts = Sdl;
+using Canvas2D = Sdl;
+using Audio = Sdl;
+
+}  // namespace
+
+TEST_F(Fonts, EmbeddedFaceOpensAndLineSkipsFitTheLayouts) {
+    FontSet fonts;
+    ASSERT_TRUE(fonts.ok());
+    EXPECT_FALSE(fonts.using_fallback());
+    struct Case { FontId f; int max_skip; };
+    for (auto c : {Case{FontId::FONT_XS, 16}, Case{FontId::FONT_S, 18}, Case{FontId::FONT, 22}}) {
+        EXPECT_LE(TTF_FontLineSkip(fonts.font(c.f)), c.max_skip) << static_cast<int>(c.f);
+        EXPECT_GE(TTF_FontLineSkip(fonts.font(c.f)), c.max_skip - 6) << "text would be needlessly small";
+    }
+    EXPECT_GT(TTF_FontLineSkip(fonts.font(FontId::FONT_L)), TTF_FontLineSkip(fonts.font(FontId::FONT)));
+}
+
+TEST_F(Fonts, FaceHasTheDashCheckAndSquare) {
+    FontSet fonts;
+    for (Uint32 ch : {0x2014u, 0x2714u, 0x25A1u, static_cast<Uint32>('@')})
+        for (FontId f : {FontId::FONT_XS, FontId::FONT_S, FontId::FONT, FontId::FONT_L})
+            EXPECT_TRUE(TTF_GlyphIsProvided32(fonts.font(f), ch)) << std::hex << ch;
+}
+
+TEST_F(Fonts, FallbackIsUsedOnlyWhenTheEmbeddedFaceFails) {
+    FontSet fonts(/*force_fallback=*/true);
+    EXPECT_TRUE(fonts.using_fallback());
+    // fontconfig always answers with its best match, so the fallback still draws text.
+    EXPECT_TRUE(fonts.ok());
+    SdlCanvas canvas(200, 50, fonts);
+    canvas.fill({0, 0, 0});
+    canvas.text("Hello", 5, 5, WHITE, FontId::FONT);
+    bool lit = false;
+    for (int y = 0; y < 50 && !lit; ++y)
+        for (int x = 0; x < 200 && !lit; ++x) lit = canvas.pixel_colour(x, y).r > 100;
+    EXPECT_TRUE(lit);
+}
+
+TEST_F(Fonts, RenderedTextIsCachedByFontColourAndText) {
+    FontSet fonts;
+    SDL_Surface* a = fonts.render("Wave 1/100", WHITE, FontId::FONT_S);
+    SDL_Surface* b = fonts.render("Wave 1/100", WHITE, FontId::FONT_S);
+    SDL_Surface* c = fonts.render("Wave 1/100", GRAY, FontId::FONT_S);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(fonts.hits, 1u);
+    EXPECT_EQ(fonts.misses, 2u);
+    EXPECT_EQ(fonts.render("", WHITE, FontId::FONT), nullptr);  // an empty text draws nothing
+}
+
+TEST_F(Canvas2D, OpaquePrimitivesWriteTheirColourStraight) {
+    FontSet fonts;
+    SdlCanvas c(100, 80, fonts);
+    c.fill({10, 20, 30});
+    EXPECT_EQ(c.pixel_colour(0, 0), (Colour{10, 20, 30}));
+    c.fill_rect(10, 10, 5, 4, {200, 0, 0});
+    EXPECT_EQ(c.pixel_colour(10, 10), (Colour{200, 0, 0}));
+    EXPECT_EQ(c.pixel_colour(14, 13), (Colour{200, 0, 0}));
+    EXPECT_EQ(c.pixel_colour(15, 13), (Colour{10, 20, 30}));
+    c.fill_circle(50, 40, 3, {0, 255, 0});
+    EXPECT_EQ(c.pixel_colour(50, 40), (Colour{0, 255, 0}));
+    EXPECT_EQ(c.pixel_colour(53, 40), (Colour{0, 255, 0}));
+    EXPECT_EQ(c.pixel_colour(54, 40), (Colour{10, 20, 30}));
+    c.circle(50, 40, 16, 1, {0, 120, 255});
+    EXPECT_EQ(c.pixel_colour(66, 40), (Colour{0, 120, 255}));
+    EXPECT_EQ(c.pixel_colour(64, 40), (Colour{10, 20, 30}));  // the inside stays
+    const Point tri[3] = {{5, 70}, {30, 70}, {5, 50}};
+    c.polygon(tri, 3, {120, 120, 255});
+    EXPECT_EQ(c.pixel_colour(20, 70), (Colour{120, 120, 255}));
+    EXPECT_EQ(c.pixel_colour(5, 60), (Colour{120, 120, 255}));
+    EXPECT_EQ(c.pixel_colour(10, 65), (Colour{10, 20, 30}));
+}
+
+TEST_F(Canvas2D, TranslucentRingAndDimmingBlend) {
+    FontSet fonts;
+    SdlCanvas c(120, 120, fonts);
+    c.fill({0, 0, 0});
+    c.blend_ring(60, 60, 30, 2, {200, 200, 255}, 180);
+    const Colour on = c.pixel_colour(90, 60);
+    EXPECT_NEAR(on.r, 200 * 180 / 255, 1);
+    EXPECT_NEAR(on.b, 255 * 180 / 255, 1);
+    EXPECT_EQ(c.pixel_colour(60, 60), (Colour{0, 0, 0}));
+    c.fill({200, 100, 50});
+    c.dim({0, 0, 0}, 160);
+    const Colour d = c.pixel_colour(5, 5);
+    EXPECT_NEAR(d.r, 200 * 95 / 255, 1);
+    EXPECT_NEAR(d.g, 100 * 95 / 255, 1);
+}
+
+TEST_F(Canvas2D, DrawingOutsideTheFrameIsClippedQuietly) {
+    FontSet fonts;
+    SdlCanvas c(64, 48, fonts);
+    c.fill({0, 0, 0});
+    c.text("@@@@", -7.9, -3.2, WHITE, FontId::FONT);
+    c.text("far", 1e12, -1e12, WHITE, FontId::FONT);
+    c.fill_circle(-5, -5, 8, {255, 0, 0});
+    EXPECT_EQ(c.pixel_colour(0, 0), (Colour{255, 0, 0}));
+    c.circle(2'000'000'000, 5, 150, 2, WHITE);
+    c.blend_ring(-2'000'000'000, 5, 150, 2, WHITE, 100);
+    const Point far[3] = {{-1'000'000'000, 0}, {1'000'000'000, 47}, {0, 1'000'000'000}};
+    c.polygon(far, 3, WHITE);
+    c.fill_rect(-10, -10, 5, 5, WHITE);
+    c.resize(1, 1);
+    c.fill({1, 2, 3});
+    EXPECT_EQ(c.width(), 1);
+    EXPECT_EQ(c.pixel_colour(0, 0), (Colour{1, 2, 3}));
+}
+
+TEST_F(Audio, AMissingDeviceLeavesTheGameSilentAndPlayable) {
+    SdlSound sound(/*force_fail=*/true);
+    EXPECT_FALSE(sound.open());
+    sound.load("x", std::vector<std::int16_t>(100, 5));
+    sound.set_volume("x", 0.5);
+    sound.play("x");
+    sound.play_loop("x");
+    sound.stop("x");
+    EXPECT_FALSE(sound.any_playing());
+
+    ManualClock clock;
+    RecordingCanvas canvas;
+    Game g(clock, canvas, sound, 3);
+    startup(g);
+    std::vector<Event> start{Event::key_down(Key::Return)};
+    iterate(g, start, {});
+    for (int i = 0; i < 120; ++i) {
+        clock.advance(1.0 / 60);
+        iterate(g, {}, brakka::testing::held_of({Key::Up, Key::D}));
+    }
+    EXPECT_EQ(g.state, GS::GAME);
+    EXPECT_GE(g.wave, 1);
+}
+
+TEST(PlatformKeys, TranslatesTheGamesKeys) {
+    struct Case { SDL_Keycode sdl; Key key; };
+    for (auto c : {Case{SDLK_a, Key::A}, Case{SDLK_z, Key::Z}, Case{SDLK_0, Key::Num0}, Case{SDLK_5, Key::Num5},
+                   Case{SDLK_UP, Key::Up}, Case{SDLK_RETURN, Key::Return}, Case{SDLK_KP_ENTER, Key::KpEnter},
+                   Case{SDLK_ESCAPE, Key::Escape}, Case{SDLK_MINUS, Key::Minus}, Case{SDLK_EQUALS, Key::Equals},
+                   Case{SDLK_PLUS, Key::Plus}, Case{SDLK_KP_5, Key::Unknown}, Case{SDLK_F1, Key::Unknown}})
+        EXPECT_EQ(translate_key(c.sdl), c.key) << c.sdl;
+}
