@@ -1,0 +1,108 @@
+# Installation layout, desktop integration and the Debian package.
+include(GNUInstallDirs)
+
+set(BRAKKA_APP_ID "io.github.brakka.Gloomvault")
+set(BRAKKA_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
+set(BRAKKA_ICON_SVG "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.svg")
+set(BRAKKA_ICON_SIZES 48 64 128 256)
+
+install(FILES "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.desktop"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.metainfo.xml"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${BRAKKA_ICON_SVG}"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# ---- raster icons for launchers that do not read SVG ----
+# rsvg-convert renders most faithfully; ImageMagick is the fallback. Without either,
+# only the scalable icon is installed.
+find_program(BRAKKA_RSVG_CONVERT rsvg-convert)
+find_program(BRAKKA_IMAGEMAGICK_CONVERT convert)
+if(BRAKKA_IMAGEMAGICK_CONVERT)
+  # Some systems ship a "convert" that is not ImageMagick at all.
+  execute_process(COMMAND "${BRAKKA_IMAGEMAGICK_CONVERT}" -version
+    OUTPUT_VARIABLE _brakka_convert_version ERROR_QUIET RESULT_VARIABLE _brakka_convert_rc)
+  if(NOT _brakka_convert_rc EQUAL 0 OR NOT _brakka_convert_version MATCHES "ImageMagick")
+    set(BRAKKA_IMAGEMAGICK_CONVERT "")
+  endif()
+endif()
+
+set(_brakka_icon_pngs "")
+foreach(size IN LISTS BRAKKA_ICON_SIZES)
+  set(dir "${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps")
+  set(png "${dir}/${BRAKKA_APP_ID}.png")
+  if(BRAKKA_RSVG_CONVERT)
+    set(render "${BRAKKA_RSVG_CONVERT}" -w ${size} -h ${size} -o "${png}" "${BRAKKA_ICON_SVG}")
+  elseif(BRAKKA_IMAGEMAGICK_CONVERT)
+    # Rasterise at a high density first so the downscale stays sharp.
+    set(render "${BRAKKA_IMAGEMAGICK_CONVERT}" -background none -density 384 "${BRAKKA_ICON_SVG}"
+      -resize ${size}x${size} "PNG32:${png}")
+  else()
+    break()
+  endif()
+  add_custom_command(OUTPUT "${png}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}"
+    COMMAND ${render}
+    DEPENDS "${BRAKKA_ICON_SVG}"
+    COMMENT "Rendering the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND _brakka_icon_pngs "${png}")
+  install(FILES "${png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+endforeach()
+if(_brakka_icon_pngs)
+  add_custom_target(brakka_icons ALL DEPENDS ${_brakka_icon_pngs})
+else()
+  message(WARNING "Neither rsvg-convert (librsvg2-bin) nor ImageMagick found: no PNG icons will be installed")
+endif()
+
+# ---- Debian package ----
+set(CPACK_GENERATOR "DEB")
+# Write values into CPackConfig.cmake as they are (the description has quotes).
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME "brakka")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "the Brakka+ developers")
+set(CPACK_PACKAGE_CONTACT "the Brakka+ developers <developers@brakka.github.io>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://brakka.github.io/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard arcade shooter: survive 100 waves of letter enemies")
+set(CPACK_PACKAGE_DESCRIPTION [=[Brakka+ — Gloomvault is a single-player arcade shooter played on the keyboard.
+The player, an "@", survives 100 waves of letter-shaped enemies that fire
+bullet patterns, with a three-phase boss fight every fifth wave. Four ranged
+weapons with magazines, five melee weapons, 47 passive items and 28 active
+abilities, achievements and a bestiary. Every sound is synthesised at start-up.]=])
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+find_program(BRAKKA_DPKG dpkg)
+if(BRAKKA_DPKG)
+  execute_process(COMMAND "${BRAKKA_DPKG}" --print-architecture
+    OUTPUT_VARIABLE BRAKKA_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT BRAKKA_DEB_ARCH)
+  set(BRAKKA_DEB_ARCH "amd64")
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${BRAKKA_DEB_ARCH}")
+set(CPACK_DEBIAN_FILE_NAME "${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_${BRAKKA_DEB_ARCH}.deb")
+
+# dpkg-shlibdeps reads the real link of the built executable and adds minimum versions;
+# without it, fall back to the runtime libraries the game links against.
+find_program(BRAKKA_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(BRAKKA_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-2.0-0, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0, libfontconfig1, libc6, libstdc++6")
+endif()
+
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
+include(CPack)
+
+if(BRAKKA_TESTS)
+  add_test(NAME package_deb
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/packaging/check_package.sh" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 300)
+endif()
