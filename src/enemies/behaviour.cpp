@@ -1,10 +1,238 @@
 #include "enemies/behaviour.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "audio/audio.h"
+#include "enemies/fire.h"
+#include "items/pickups.h"
+#include "screens/achievements.h"
+
 namespace brakka {
 
-void update_enemy_ai(Game&, Enemy&, double) {}
-void update_enemies(Game&, double) {}
-void update_boss_ai(Game&, Boss&, double) {}
-void update_bosses(Game&, double) {}
+namespace {
+
+// One step toward (px, py) at speed v; within 1 px of the point the step is shorter than v.
+void move_toward(double& x, double& y, double px, double py, double v) {
+    const double dx = px - x;
+    const double dy = py - y;
+    const double d = std::max(1.0, std::hypot(dx, dy));
+    x += dx / d * v;
+    y += dy / d * v;
+}
+
+double distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
+
+// The behaviours a mover may switch to; an empty list keeps the current one.
+std::span<const AI> enemy_switches(AI ai) {
+    static constexpr std::array<AI, 3> from_chase = {AI::FLEE, AI::CIRCLE, AI::PATTERN};
+    static constexpr std::array<AI, 2> from_flee = {AI::CHASE, AI::CIRCLE};
+    static constexpr std::array<AI, 2> from_other = {AI::CHASE, AI::FLEE};
+    switch (ai) {
+        case AI::CHASE: return from_chase;
+        case AI::FLEE: return from_flee;
+        case AI::CIRCLE:
+        case AI::PATTERN: return from_other;
+        case AI::SPECIAL: break;
+    }
+    return {};
+}
+
+std::span<const AI> boss_switches(AI ai) {
+    static constexpr std::array<AI, 2> from_chase = {AI::CIRCLE, AI::PATTERN};
+    static constexpr std::array<AI, 2> from_circle = {AI::CHASE, AI::PATTERN};
+    static constexpr std::array<AI, 2> from_pattern = {AI::CHASE, AI::CIRCLE};
+    switch (ai) {
+        case AI::CHASE: return from_chase;
+        case AI::CIRCLE: return from_circle;
+        case AI::PATTERN: return from_pattern;
+        case AI::FLEE:
+        case AI::SPECIAL: break;
+    }
+    return {};
+}
+
+struct SwitchRule {
+    double thr_lo, thr_hi;  // the switch threshold, drawn anew every frame
+    int margin;             // target x in [margin, W - margin]
+    int ty_lo, ty_hi;
+};
+
+// Behaviour clock and switching, shared by enemies and bosses: threshold, then the new
+// behaviour, then the new target point (redrawn on every switch, even when the behaviour stays).
+template <class Mover>
+void advance_behaviour(Game& g, Mover& m, double dt, const SwitchRule& rule, std::span<const AI> (*table)(AI)) {
+    m.ai_t += dt;
+    const double thr = g.rng.uniform(rule.thr_lo, rule.thr_hi);
+    if (m.ai_t <= thr) return;
+    m.ai_t = 0.0;
+    const auto options = table(m.ai);
+    if (!options.empty()) m.ai = options[g.rng.index(options.size())];
+    const int W = g.canvas->width();
+    m.tx = static_cast<int>(g.rng.randint(rule.margin, std::max(rule.margin, W - rule.margin)));
+    m.ty = static_cast<int>(g.rng.randint(rule.ty_lo, rule.ty_hi));
+}
+
+// Game rule: while a decoy is live, chasing enemies go for the newest one instead of the player.
+const Decoy* live_decoy(const Game& g, double now) {
+    const auto& ds = g.player.decoys;
+    for (auto it = ds.rbegin(); it != ds.rend(); ++it)
+        if (now < it->until) return &*it;
+    return nullptr;
+}
+
+}  // namespace
+
+void update_enemy_ai(Game& g, Enemy& e, double dt) {
+    const Player& p = g.player;
+    const int W = g.canvas->width();
+
+    advance_behaviour(g, e, dt, {2.0, 4.0, 50, 50, 300}, enemy_switches);
+
+    const double now = wall_now(g);
+    double s = e.spd;
+    if (p.aura_slow > 0 && distance(e.x, e.y, p.x, p.y) < std::max(40, p.aura_r))
+        s *= std::max(0.45, 1 - p.aura_slow);
+    // Game rule: a frozen enemy moves at half speed; its fire timer runs on as usual.
+    if (e.slow_until > now) s *= 0.5;
+
+    switch (e.ai) {
+        case AI::CHASE: {
+            double tx = p.x, ty = p.y;
+            if (const Decoy* d = live_decoy(g, now)) {
+                tx = d->x;
+                ty = d->y;
+            }
+            move_toward(e.x, e.y, tx, ty, s);
+            break;
+        }
+        case AI::FLEE: {
+            const double dx = e.x - p.x;
+            const double dy = e.y - p.y;
+            const double d = std::max(1.0, std::hypot(dx, dy));
+            e.x += dx / d * (0.8 * s);
+            e.y += dy / d * (0.8 * s);
+            break;
+        }
+        case AI::CIRCLE: {
+            const double ox = p.x + 100 * std::cos(2.0 * e.ai_t);
+            const double oy = p.y + 100 * std::sin(2.0 * e.ai_t);
+            move_toward(e.x, e.y, ox, oy, 0.85 * s);
+            break;
+        }
+        case AI::PATTERN:
+            if (distance(e.x, e.y, e.tx, e.ty) > 40) move_toward(e.x, e.y, e.tx, e.ty, 0.6 * s);
+            break;
+        case AI::SPECIAL: break;
+    }
+
+    // The Phantom's attack is a jump, not a volley: its timer is spent before the fire test.
+    if (e.pat == PAT::HOMING && e.type.starts_with('F') && e.timer > e.delay) {
+        e.x = static_cast<double>(g.rng.randint(50, std::max(50, W - 50)));
+        e.y = static_cast<double>(g.rng.randint(50, 300));
+        e.timer = 0.0;
+    }
+}
+
+void update_enemies(Game& g, double dt) {
+    const std::size_t n = g.enemies.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Enemy& e = g.enemies[i];
+        if (e.dead) continue;
+        e.timer += dt;
+        update_enemy_ai(g, e, dt);
+        if (e.timer > e.delay) {
+            e.timer = 0.0;
+            enemy_fire(g, e, e.pat);
+        }
+        const double now = wall_now(g);
+        if (e.burn_until > now) {
+            const double r = g.rng.random();
+            if (r < 0.1) e.hp -= 1;
+        }
+        if (e.poison_until > now) {
+            const double r = g.rng.random();
+            if (r < 0.06) e.hp -= 1;
+        }
+        if (e.hp <= 0) {
+            e.dead = true;
+            const double x = e.x, y = e.y;
+            g.player.score += 1;
+            event_first_blood(g);
+            kill_drop(g, x, y);
+        }
+    }
+    std::erase_if(g.enemies, [](const Enemy& e) { return e.dead; });
+}
+
+void update_boss_ai(Game& g, Boss& b, double dt) {
+    const Player& p = g.player;
+    advance_behaviour(g, b, dt, {4.0, 7.0, 120, 80, 260}, boss_switches);
+
+    const double s = b.spd;
+    switch (b.ai) {
+        case AI::CHASE: {
+            const double dx = p.x - b.x;
+            const double dy = p.y - b.y;
+            const double d = std::max(1.0, std::hypot(dx, dy));
+            const double ux = dx / d;
+            const double uy = dy / d;
+            b.x += ux * s;
+            b.y += uy * s * 0.6;  // bosses close in slower vertically
+            break;
+        }
+        case AI::CIRCLE: {
+            const double ox = p.x + 150 * std::cos(1.5 * b.ai_t);
+            const double oy = p.y + 150 * std::sin(1.5 * b.ai_t);
+            move_toward(b.x, b.y, ox, oy, 0.9 * s);
+            break;
+        }
+        case AI::PATTERN:
+            if (distance(b.x, b.y, b.tx, b.ty) > 80) move_toward(b.x, b.y, b.tx, b.ty, 0.8 * s);
+            break;
+        case AI::FLEE:
+        case AI::SPECIAL: break;
+    }
+}
+
+void update_bosses(Game& g, double dt) {
+    const std::size_t n = g.bosses.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Boss& b = g.bosses[i];
+        if (b.dead) continue;
+        b.timer += dt;
+        update_boss_ai(g, b, dt);
+        if (b.timer > b.delay) {
+            b.timer = 0.0;
+            enemy_fire(g, b, b.pat);
+            // The quake ring is the player's own kind of shockwave: it hurts enemies only.
+            if (b.quake) g.player.shockwaves.push_back(Shockwave{b.x, b.y, wall_now(g), 2.2});
+        }
+
+        const int phases = b.phases ? static_cast<int>(b.phases->size()) : 0;
+        const double thr = b.max_hp * (1 - static_cast<double>(b.phase + 1) / std::max(1, phases));
+        if (b.hp <= thr && b.phase + 1 < phases) {
+            b.phase += 1;
+            const BossPhase& ph = (*b.phases)[static_cast<std::size_t>(b.phase)];
+            b.pat = ph.pat;
+            b.delay = ph.delay;
+            b.spd = ph.spd;
+            b.ai = ph.ai;
+            play_sfx(g, "phase");
+        }
+
+        if (b.hp <= 0) {
+            b.dead = true;
+            const double x = b.x, y = b.y;
+            g.player.score += 50;
+            drop_passive(g, x, y);
+            drop_heart(g, x, y);
+            event_boss_down(g);
+        }
+    }
+    std::erase_if(g.bosses, [](const Boss& b) { return b.dead; });
+}
 
 }  // namespace brakka
