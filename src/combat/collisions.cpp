@@ -1,8 +1,181 @@
 #include "combat/collisions.h"
 
+#include <algorithm>
+
+#include "audio/audio.h"
+#include "core/numbers.h"
+#include "items/pickups.h"
+#include "screens/achievements.h"
+
 namespace brakka {
 
-void collisions(Game&) {}
-void damage_player(Game&, int) {}
+namespace {
+
+// Hits compare squared centre distances, strictly below these.
+constexpr double BULLET_ENEMY_R2 = 17.0 * 17.0;
+constexpr double BULLET_BOSS_R2 = 26.0 * 26.0;
+constexpr double CONTACT_R2 = (PLAYER_HIT_R + 8) * (PLAYER_HIT_R + 8);
+constexpr double EBULLET_R2 = (PLAYER_HIT_R + 5) * (PLAYER_HIT_R + 5);
+
+constexpr double BURN_S = 2.0;
+constexpr double FREEZE_S = 1.6;
+constexpr double POISON_S = 4.0;
+constexpr double VAMP_CHANCE = 0.6;
+constexpr double VAMP_MIN_HEAL = 0.1;
+constexpr double PHOENIX_INV = 2.0;
+constexpr double LIFE_INV = 1.6;
+
+double dist2(double ax, double ay, double bx, double by) {
+    const double dx = ax - bx;
+    const double dy = ay - by;
+    return dx * dx + dy * dy;
+}
+
+// Chain lightning jumps to the nearest other enemy still in the list, even one already at 0 hp.
+void chain_from(Game& g, std::size_t from, int bullet_dmg) {
+    const Enemy& src = g.enemies[from];
+    Enemy* target = nullptr;
+    double best = 0;
+    for (std::size_t i = 0; i < g.enemies.size(); ++i) {
+        Enemy& o = g.enemies[i];
+        if (i == from || o.dead) continue;
+        const double d2 = dist2(o.x, o.y, src.x, src.y);
+        if (!target || d2 < best) {
+            target = &o;
+            best = d2;
+        }
+    }
+    if (target) target->hp -= std::max(1, floor_div(bullet_dmg, 2));
+}
+
+void steal_life(Game& g, int bullet_dmg) {
+    Player& p = g.player;
+    if (p.vamp <= 0) return;  // no draw without vampirism
+    const double roll = g.rng.random();
+    if (roll < VAMP_CHANCE)
+        p.hp = std::min(static_cast<double>(p.max_hp), p.hp + std::max(VAMP_MIN_HEAL, bullet_dmg * p.vamp));
+}
+
+// One bullet landing on one enemy, with everything the bullet carries. Returns true on a kill.
+bool bullet_hits_enemy(Game& g, const Bullet& b, std::size_t idx) {
+    Enemy& e = g.enemies[idx];
+    e.hp -= b.dmg;
+    if (b.burn || b.freeze || b.poison) {
+        const double now = wall_now(g);
+        if (b.burn) e.burn_until = std::max(e.burn_until, now + BURN_S);
+        if (b.freeze) e.slow_until = std::max(e.slow_until, now + FREEZE_S);
+        if (b.poison) e.poison_until = std::max(e.poison_until, now + POISON_S);
+    }
+    if (b.chain) chain_from(g, idx, b.dmg);
+    steal_life(g, b.dmg);
+    Enemy& hit = g.enemies[idx];
+    if (hit.hp > 0) return false;
+    hit.dead = true;
+    g.player.score += 1;
+    const double x = hit.x, y = hit.y;
+    event_first_blood(g);
+    kill_drop(g, x, y);
+    return true;
+}
+
+void bullets_vs_enemies(Game& g) {
+    const std::size_t n_bullets = g.bullets.size();
+    bool killed = false, spent = false;
+    for (std::size_t bi = 0; bi < n_bullets; ++bi) {
+        if (g.bullets[bi].dead) continue;
+        const Bullet b = g.bullets[bi];  // small and flat; the hooks below may touch the game
+        bool hit = false;
+        const std::size_t n_enemies = g.enemies.size();
+        for (std::size_t ei = 0; ei < n_enemies; ++ei) {
+            const Enemy& e = g.enemies[ei];
+            if (e.dead || dist2(b.x, b.y, e.x, e.y) >= BULLET_ENEMY_R2) continue;
+            hit = true;
+            killed = bullet_hits_enemy(g, b, ei) || killed;
+            if (!b.pierce) break;
+        }
+        if (hit && !b.pierce) g.bullets[bi].dead = spent = true;
+    }
+    if (killed) std::erase_if(g.enemies, [](const Enemy& e) { return e.dead; });
+    if (spent) std::erase_if(g.bullets, [](const Bullet& b) { return b.dead; });
+}
+
+// Bullets hurt bosses plainly: no side effects, no score; the boss update handles 0 hp.
+void bullets_vs_bosses(Game& g) {
+    if (g.bosses.empty()) return;
+    const std::size_t n_bullets = g.bullets.size();
+    const std::size_t n_bosses = g.bosses.size();
+    bool spent = false;
+    for (std::size_t bi = 0; bi < n_bullets; ++bi) {
+        Bullet& b = g.bullets[bi];
+        bool hit = false;
+        for (std::size_t k = 0; k < n_bosses; ++k) {
+            Boss& boss = g.bosses[k];
+            if (boss.dead || dist2(b.x, b.y, boss.x, boss.y) >= BULLET_BOSS_R2) continue;
+            boss.hp -= b.dmg;
+            hit = true;
+            if (!b.pierce) break;
+        }
+        if (hit && !b.pierce) b.dead = spent = true;
+    }
+    if (spent) std::erase_if(g.bullets, [](const Bullet& b) { return b.dead; });
+}
+
+void enemies_touch_player(Game& g) {
+    for (std::size_t i = 0; i < g.enemies.size(); ++i) {
+        const Enemy& e = g.enemies[i];
+        if (dist2(e.x, e.y, g.player.x, g.player.y) < CONTACT_R2) damage_player(g, 1);
+    }
+}
+
+// An enemy bullet that reaches the player is spent even when the hit does not count.
+void ebullets_touch_player(Game& g) {
+    const std::size_t n = g.ebullets.size();
+    bool spent = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        EnemyBullet& eb = g.ebullets[i];
+        if (eb.dead || dist2(eb.x, eb.y, g.player.x, g.player.y) >= EBULLET_R2) continue;
+        eb.dead = true;
+        spent = true;
+        damage_player(g, 1);
+    }
+    if (spent) std::erase_if(g.ebullets, [](const EnemyBullet& eb) { return eb.dead; });
+}
+
+}  // namespace
+
+void collisions(Game& g) {
+    bullets_vs_enemies(g);
+    bullets_vs_bosses(g);
+    enemies_touch_player(g);
+    ebullets_touch_player(g);
+}
+
+void damage_player(Game& g, int dmg) {
+    Player& p = g.player;
+    // Block charges go first, whatever else protects the player.
+    if (p.golem > 0) {
+        p.golem -= 1;
+        return;
+    }
+    if (p.shield_active || p.inv > 0.0) return;
+    // With the single point every hit deals, armor never brings the damage below 1.
+    if (p.armor > 0.0) dmg = static_cast<int>(std::max(1LL, round_half_even(dmg * (1 - p.armor))));
+    p.hp -= dmg;
+    p.inv = INVUL_AFTER_HIT;
+    ach_mark_damage(g);
+    if (p.hp > 0) return;
+    if (p.phoenix) {  // the Phoenix is spent before any life
+        p.phoenix = false;
+        p.hp = p.max_hp;
+        p.inv = PHOENIX_INV;
+        event_revived(g);
+    } else if (p.lives > 0) {
+        p.lives -= 1;
+        p.hp = p.max_hp;
+        p.inv = LIFE_INV;
+    } else {
+        play_sfx(g, "death");
+    }
+}
 
 }  // namespace brakka
