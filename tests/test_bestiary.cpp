@@ -54,21 +54,37 @@ void open_bestiary(TestGame& t) {
 
 TEST(BestiaryRows, EnemiesElitesThenUltrasWithMemberNames) {
     TestGame t;
-    t.g.ENEMIES.clear();
-    t.g.ELITES.clear();
-    t.g.ULTRAS.clear();
-    t.g.ENEMIES.set("E", EnemyDef{"Ectoplasm", "E", {0, 255, 0}, 2, PAT::SINGLE, 1.9, 1.5, AI::CHASE});
-    t.g.ENEMIES.set("S", EnemyDef{"Sniper", "S", {0, 0, 255}, 3, PAT::LASER, 2.5, 0.8, AI::FLEE});
-    t.g.ELITES.set("E+", EnemyDef{"Ectoplasm+", "E+", {0, 255, 0}, 4, PAT::SINGLE, 1.5, 1.8, AI::CHASE});
-    t.g.ULTRAS.set("E++", EnemyDef{"Ectoplasm++", "E+", {0, 255, 0}, 6, PAT::VORTEX, 1.2, 2.0, AI::SPECIAL});
     const auto rows = bestiary_data(t.g)[ENEMIES_TAB];
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 33u);
     expect_row(rows[0], {"E", "Ectoplasm", "HP:2 AI:CHASE PAT:SINGLE"});
-    expect_row(rows[1], {"S", "Sniper", "HP:3 AI:FLEE PAT:LASER"});
-    expect_row(rows[2], {"E+", "Ectoplasm+", "HP:4 elite PAT:SINGLE"});
-    expect_row(rows[3], {"E+", "Ectoplasm++", "HP:6 ++ PAT:VORTEX"});
+    expect_row(rows[10], {"R", "Raider", "HP:3 AI:CHASE PAT:CROSS"});
+    expect_row(rows[11], {"E+", "Ectoplasm+", "HP:4 elite PAT:SINGLE"});
+    const std::string ultra_pat(name_of(t.g.ULTRAS.at("E++").pat));
+    expect_row(rows[22], {"E+", "Ectoplasm++", "HP:6 ++ PAT:" + ultra_pat});
+    // Every row follows its own definition, in table order.
+    std::size_t i = 0;
+    for (const auto* table : {&t.g.ENEMIES, &t.g.ELITES, &t.g.ULTRAS})
+        for (const auto& [key, def] : *table) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(rows[i].glyph, def.char_);
+            EXPECT_EQ(rows[i].name, def.name);
+            EXPECT_EQ(rows[i].desc.rfind("HP:" + std::to_string(def.hp) + " ", 0), 0u);
+            EXPECT_TRUE(rows[i].desc.ends_with(" PAT:" + std::string(name_of(def.pat))));
+            ++i;
+        }
 }
 
+TEST(BestiaryRows, RealBossesFromGatekeeperToGod) {
+    TestGame t;
+    const auto rows = bestiary_data(t.g)[BOSSES_TAB];
+    ASSERT_EQ(rows.size(), 20u);
+    expect_row(rows.front(), {"A", "Gatekeeper (Wave 5)", "HP:200 Phases:3"});
+    expect_row(rows.back(), {"G", "GOD (Wave 100)", "HP:3500 Phases:3"});
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].name.ends_with("(Wave " + std::to_string(5 * (i + 1)) + ")")) << rows[i].name;
+}
+
+// Listed by wave even when the table was written out of order.
 TEST(BestiaryRows, BossesByWaveWithPhaseCount) {
     TestGame t;
     t.g.BOSSES.clear();
