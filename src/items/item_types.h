@@ -8,9 +8,9 @@ namespace brakka {
 
 // A passive item's parameters: an absent number reads 0, an absent flag false.
 struct PassiveParams {
-    std::string grant_weapon;  // empty = absent
-    std::string grant_melee;
-    EffectSet flags;           // triple … turret; clone is set with its chance
+    std::string grant_weapon{};  // empty = absent
+    std::string grant_melee{};
+    EffectSet flags{};           // triple … turret; clone is set with its chance
     bool phoenix = false;
     int ric = 0, dmg = 0, maxhp = 0, magnet = 0, aura_r = 0, golem = 0;
     double armor = 0, vamp = 0, luck = 0, spd = 0, aura = 0, reflect = 0, regen = 0, clone = 0;
