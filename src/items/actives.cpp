@@ -1,11 +1,154 @@
 #include "items/actives.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "combat/weapons.h"
+
 namespace brakka {
 
-bool active_ready(const Game&, const ActiveDef&, const ActiveCooldown&, double) { return false; }
-void activate_all_actives(Game&) {}
-void toggle_shield(Game&) {}
-void update_turrets(Game&, double) {}
-void expire_decoys(Game&) {}
+namespace {
+
+constexpr double SHIELD_UP_S = 3.0;
+constexpr double SHIELD_CD_S = 10.0;
+constexpr std::size_t TURRET_COUNT = 3;
+constexpr double TURRET_DELAY = 0.35;
+constexpr double TURRET_DMG = 0.6;
+constexpr double TURRET_SPEED = 1.1;
+constexpr double NOVA_PUSH = 1.4;    // times the enemy bullet speed: 6.72 px per frame
+constexpr double QUAKE_RING_S = 1.8;
+constexpr double QUAKE_GAP_S = 0.2;
+
+void icarus_dash(Player& p, int power) {
+    p.y -= 120 + 40 * power;  // the input step clamps into the window later in the frame
+    p.inv = std::max(p.inv, 0.25 + 0.15 * power);
+}
+
+void hourglass(Player& p, int power, double now) { p.time_slow_until = std::max(p.time_slow_until, now + 2 + power); }
+
+void holy_nova(Game& g, int power, double now) {
+    Player& p = g.player;
+    for (EnemyBullet& b : g.ebullets) {
+        const double dx = b.x - p.x;
+        const double dy = b.y - p.y;
+        const double d = std::max(1.0, std::sqrt(dx * dx + dy * dy));
+        b.dx = dx / d * ENEMY_BULLET_SPEED * NOVA_PUSH;
+        b.dy = dy / d * ENEMY_BULLET_SPEED * NOVA_PUSH;
+    }
+    p.shockwaves.push_back(Shockwave{p.x, p.y, now, 1.4 + 0.2 * power});
+}
+
+void angel_tears(Game& g, int power) {
+    Player& p = g.player;
+    p.hp = std::min(p.hp + 1 + power, static_cast<double>(p.max_hp));
+    const int n = 12 + 3 * power;
+    for (int i = 0; i < n; ++i) {
+        const double a = g.rng.uniform(0.0, 2 * std::numbers::pi);
+        make_bullet(g, std::cos(a), std::sin(a), 1.0, 1.0);
+    }
+}
+
+void quake(Player& p, int power, double now) {
+    for (int i = 0; i <= 1 + power; ++i) p.shockwaves.push_back(Shockwave{p.x, p.y, now + QUAKE_GAP_S * i, QUAKE_RING_S});
+}
+
+// Runs one active's action; (px, py) is wherever the player stands now, after any earlier dash.
+void perform(Game& g, const ActiveDef& def, double now) {
+    Player& p = g.player;
+    const int power = def.power;
+    const std::string& a = def.action;
+    if (a == "IC")
+        icarus_dash(p, power);
+    else if (a == "SN")
+        hourglass(p, power, now);
+    else if (a == "NV")
+        holy_nova(g, power, now);
+    else if (a == "DQ")
+        p.decoys.push_back(Decoy{p.x, p.y, now + 3 + power});
+    else if (a == "BH")
+        p.bhole = BlackHole{p.x, p.y, now + 3 + power};  // replaces any black hole already open
+    else if (a == "HL")
+        angel_tears(g, power);
+    else if (a == "EQ")
+        quake(p, power, now);
+}
+
+// The ordinary enemy nearest to (px, py), the first in list order among equals; bosses never count.
+const Enemy* nearest_enemy(const Game& g, double px, double py) {
+    const Enemy* best = nullptr;
+    double best_d2 = 0;
+    for (const Enemy& e : g.enemies) {
+        if (e.dead) continue;
+        const double dx = e.x - px;
+        const double dy = e.y - py;
+        const double d2 = dx * dx + dy * dy;
+        if (!best || d2 < best_d2) {
+            best = &e;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool active_ready(const Game& g, const ActiveDef& def, const ActiveCooldown& cd, double now) {
+    if (def.cd_type == "time") return now >= cd.last_t + def.cd;
+    return g.wave >= cd.last_w + def.cd;
+}
+
+void activate_all_actives(Game& g) {
+    const double now = wall_now(g);  // one reading for the whole press
+    for (auto& [key, cd] : g.player.actives) {
+        const ActiveDef* def = g.actives.find(key);
+        if (!def || !active_ready(g, *def, cd, now)) continue;
+        perform(g, *def, now);
+        cd.last_t = now;
+        cd.last_w = g.wave;
+    }
+}
+
+void toggle_shield(Game& g) {
+    const double now = wall_now(g);
+    Player& p = g.player;
+    if (!p.effects.contains(Effect::manual_shield) || now < p.shield_cd_until) return;
+    p.shield_active = true;
+    p.shield_until = now + SHIELD_UP_S;
+    p.shield_cd_until = now + SHIELD_CD_S;
+}
+
+// Turrets have no position of their own: they shoot from the player's position.
+void update_turrets(Game& g, double dt) {
+    Player& p = g.player;
+    if (!p.effects.contains(Effect::turret)) return;
+    if (p.turrets.empty()) p.turrets.resize(TURRET_COUNT);
+    // Firing changes neither the enemies nor the player, so one target serves all turrets this frame.
+    bool searched = false;
+    double ux = 0, uy = 0;
+    const Enemy* target = nullptr;
+    for (std::size_t i = 0; i < p.turrets.size(); ++i) {
+        p.turrets[i].t += dt;
+        if (p.turrets[i].t <= TURRET_DELAY) continue;
+        if (!searched) {
+            searched = true;
+            target = nearest_enemy(g, p.x, p.y);
+            if (target) {
+                const double ang = std::atan2(target->y - p.y, target->x - p.x);
+                ux = std::cos(ang);
+                uy = std::sin(ang);
+            }
+        }
+        if (!target) continue;
+        p.turrets[i].t = 0.0;
+        make_bullet(g, ux, uy, TURRET_DMG, TURRET_SPEED);
+    }
+}
+
+// A decoy is live while the wall clock is before its end; after that it leaves the field.
+void expire_decoys(Game& g) {
+    const double now = wall_now(g);
+    std::erase_if(g.player.decoys, [now](const Decoy& d) { return now >= d.until; });
+}
 
 }  // namespace brakka
