@@ -1,7 +1,9 @@
 // Sine synthesis: sample counts, amplitudes and sample values of tones and the melody.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <numbers>
 #include <vector>

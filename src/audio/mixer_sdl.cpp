@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace brakka {
 
 SdlSound::SdlSound(bool force_fail) {
     if (force_fail) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 512) != 0) {
+    if (Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16LSB, 1, 512) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -24,6 +26,27 @@ SdlSound::~SdlSound() {
     clips_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// A raw chunk is played as is, so a buffer must already be in the format the device opened
+// with: a device that chose another rate or channel count gets converted copies.
+bool SdlSound::to_device_format(std::vector<std::uint8_t>& bytes) const {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) == 0) return false;
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16LSB, 1, SAMPLE_RATE, format, static_cast<Uint8>(channels), freq);
+    if (built < 0) return false;
+    if (built == 0 || bytes.empty()) return true;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX / (cvt.len_mult > 0 ? cvt.len_mult : 1))) return false;
+    cvt.len = static_cast<int>(bytes.size());
+    std::vector<std::uint8_t> work(bytes.size() * static_cast<std::size_t>(cvt.len_mult));
+    std::copy(bytes.begin(), bytes.end(), work.begin());
+    cvt.buf = work.data();
+    if (SDL_ConvertAudio(&cvt) != 0) return false;
+    work.resize(static_cast<std::size_t>(cvt.len_cvt));
+    bytes = std::move(work);
+    return true;
 }
 
 Mix_Chunk* SdlSound::chunk(std::string_view name) {
@@ -48,6 +71,7 @@ void SdlSound::load(std::string_view name, const std::vector<std::int16_t>& samp
         clip.bytes[2 * i] = static_cast<std::uint8_t>(v & 0xff);
         clip.bytes[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
     }
+    if (!to_device_format(clip.bytes)) return;
     if (!clip.bytes.empty()) clip.chunk = Mix_QuickLoad_RAW(clip.bytes.data(), static_cast<Uint32>(clip.bytes.size()));
     clips_.emplace(std::string(name), std::move(clip));  // the vector's buffer does not move with it
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/synth.h"
 #include "core/sound.h"
 
 namespace brakka {
@@ -38,6 +39,7 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
     Mix_Chunk* chunk(std::string_view name);
+    bool to_device_format(std::vector<std::uint8_t>& bytes) const;
     bool open_ = false;
     std::map<std::string, Clip, std::less<>> clips_;
 };
