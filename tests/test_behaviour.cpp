@@ -329,9 +329,13 @@ TEST(Behaviour, EnemiesFoundDeadStillActThenLeaveWithTheirScore) {
     EXPECT_GT(t.g.ebullets[0].x, 200) << "it moved first";
 }
 
-TEST(Behaviour, BurningToDeathScores) {
+TEST(Behaviour, BurningToDeathScoresAndLeavesTheKillDrop) {
     FieldGame t;
-    Enemy& e = t.enemy(AI::SPECIAL, 100, 100, 0.0);
+    t.g.ppick.clear();
+    t.g.apick.clear();
+    t.g.player.luck = 100.0;  // every kill drop yields an item
+    EXPECT_FALSE(t.g.ACHIEVEMENTS.at("FIRST_BLOOD").unlocked);
+    Enemy& e = t.enemy(AI::SPECIAL, 100, 120, 0.0);
     e.hp = 2;
     e.burn_until = t.clock.now() + 1000;
     int frames = 0;
@@ -341,6 +345,11 @@ TEST(Behaviour, BurningToDeathScores) {
     }
     EXPECT_TRUE(t.g.enemies.empty());
     EXPECT_EQ(t.g.player.score, 1);
+    EXPECT_TRUE(t.g.ACHIEVEMENTS.at("FIRST_BLOOD").unlocked);
+    ASSERT_EQ(t.g.ppick.size() + t.g.apick.size(), 1u);
+    const Pickup& loot = t.g.ppick.empty() ? t.g.apick[0] : t.g.ppick[0];
+    EXPECT_EQ(loot.x, 100);
+    EXPECT_EQ(loot.y, 120);
 }
 
 TEST(Behaviour, BossesMoveByTheirBehaviour) {
@@ -482,9 +491,19 @@ TEST(Behaviour, DeadBossFiresItsLastVolleyThenLeaves) {
     b.hp = 0;
     b.timer = b.delay;
     t.g.player.score = 10;
+    t.g.ppick.clear();
+    t.g.hearts.clear();
+    const double x = b.x, y = b.y;
     update_bosses(t.g, DT);
     EXPECT_TRUE(t.g.bosses.empty());
     EXPECT_EQ(t.g.player.score, 60);
+    EXPECT_TRUE(t.g.ACHIEVEMENTS.at("BOSS_CRUSHER").unlocked);
+    ASSERT_EQ(t.g.ppick.size(), 1u) << "a boss always leaves a passive item";
+    ASSERT_EQ(t.g.hearts.size(), 1u) << "and a heart";
+    EXPECT_EQ(t.g.ppick[0].x, x);
+    EXPECT_EQ(t.g.ppick[0].y, y);
+    EXPECT_EQ(t.g.hearts[0].x, x);
+    EXPECT_EQ(t.g.hearts[0].y, y);
     EXPECT_FALSE(t.g.ebullets.empty());
     EXPECT_EQ(t.g.player.shockwaves.size(), 1u);
     EXPECT_EQ(t.sound.plays("phase"), 1) << "one phase step still happens on the way out";

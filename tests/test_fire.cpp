@@ -317,8 +317,10 @@ TEST(Fire, SplitChildrenAreNeverSmallerThanFour) {
 TEST(Fire, ReflectedBulletsTurnAwayAndSkipTheCullThatFrame) {
     FireGame t;
     t.g.player.reflect = 1.0;
+    EXPECT_FALSE(t.g.ACHIEVEMENTS.at("SHIELDED").unlocked);
     t.bullet(410, 300, -1, 0);  // 9 px from the player after its move
     update_enemy_bullets(t.g);
+    EXPECT_TRUE(t.g.ACHIEVEMENTS.at("SHIELDED").unlocked);
     ASSERT_EQ(t.g.ebullets.size(), 1u);
     EXPECT_NEAR(t.g.ebullets[0].dx, 5.76, 1e-12);
     EXPECT_NEAR(t.g.ebullets[0].dy, 0.0, 1e-12);
