@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/collisions.h"
+#include "combat/melee.h"
 #include "run/run_state.h"
 #include "screens/achievements.h"
 #include "test_game.h"
@@ -83,6 +85,43 @@ TEST(AchievementUnlock, OnceWithOneToastAndOneSound) {
     EXPECT_EQ(toasts[0]->ty, 80);
     EXPECT_EQ(toasts[0]->colour, TOAST);
     EXPECT_EQ(toasts[0]->font, FontId::FONT_S);
+}
+
+// Kills made in play: a bullet kill is First Blood, a melee kill only counts towards the blades.
+TEST(AchievementUnlock, BulletKillsDrawBloodMeleeKillsDoNot) {
+    TestGame t;
+    t.start_run();
+    t.g.enemies.clear();
+    t.g.bullets.clear();
+    t.g.player.x = 480;
+    t.g.player.y = 300;
+
+    Enemy e;
+    e.x = 520;
+    e.y = 300;
+    e.hp = 1;
+    t.g.enemies.push_back(e);
+    do_melee_attack(t.g, 1, 0);
+    update_melee(t.g, 1.0 / 60.0);
+    ASSERT_TRUE(t.g.enemies.empty());
+    EXPECT_FALSE(unlocked(t.g, "FIRST_BLOOD"));
+    EXPECT_EQ(t.g.ACHIEVEMENTS.at("BLADE_NOVICE").count, 1);
+
+    e.x = 200;
+    e.y = 100;
+    t.g.enemies.push_back(e);
+    Bullet b;
+    b.x = 200;
+    b.y = 100;
+    t.g.bullets.push_back(b);
+    collisions(t.g);
+    ASSERT_TRUE(t.g.enemies.empty());
+    EXPECT_TRUE(unlocked(t.g, "FIRST_BLOOD"));
+    const auto toasts = drawn_toasts(t);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]->text, "Achievement: First Blood");
+    EXPECT_EQ(toasts[0]->tx, 960 - 308);
+    EXPECT_EQ(t.sound.plays("ach"), 1);
 }
 
 TEST(AchievementUnlock, UnknownKeyIsIgnored) {
