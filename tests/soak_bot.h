@@ -66,11 +66,18 @@ inline std::string check_invariants(const Game& g) {
     list(g.bullets, "bullets", MAX_BULLETS, [&](const Bullet& b) { return moving(b) && finite(b.ttl); });
     list(g.ebullets, "ebullets", MAX_EBULLETS, moving);
     list(g.enemies, "enemies", MAX_ENEMIES,
-         [&](const Enemy& e) { return xy(e) && finite(e.timer) && finite(e.ai_t) && e.hp <= e.max_hp; });
-    list(g.bosses, "bosses", MAX_BOSSES, [&](const Boss& b) {
-        return xy(b) && finite(b.timer) && b.phases && b.phase >= 0 &&
-               b.phase < static_cast<int>(b.phases->size());
-    });
+         [&](const Enemy& e) { return xy(e) && finite(e.timer) && finite(e.ai_t); });
+    for (const Enemy& e : g.enemies)
+        if (e.hp > e.max_hp) {
+            why << "enemy " << e.type << " hp " << e.hp << " > max_hp " << e.max_hp << "; ";
+            break;
+        }
+    list(g.bosses, "bosses", MAX_BOSSES, [&](const Boss& b) { return xy(b) && finite(b.timer) && finite(b.ai_t); });
+    for (const Boss& b : g.bosses)
+        if (!b.phases || b.phase < 0 || b.phase >= static_cast<int>(b.phases->size())) {
+            why << "boss " << b.name << " in phase " << b.phase << " of " << (b.phases ? b.phases->size() : 0) << "; ";
+            break;
+        }
     list(g.ppick, "ppick", MAX_PICKUPS, xy);
     list(g.apick, "apick", MAX_PICKUPS, xy);
     list(g.hearts, "hearts", MAX_PICKUPS, xy);
