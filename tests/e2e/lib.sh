@@ -84,3 +84,23 @@ wait_exit() {
     done
     echo "timeout"
 }
+
+# centroid_x FILE X Y W H R G B TOL: mean x of the matching pixels of the region (-1 when none).
+centroid_x() {
+    local f=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
+    convert "$f" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+        awk -v ox="$x" -v r="$r" -v g="$g" -v b="$b" -v t="$tol" -F'[(),:]' 'NR > 1 {
+            dr = $4 - r; dg = $5 - g; db = $6 - b
+            if (dr < 0) dr = -dr; if (dg < 0) dg = -dg; if (db < 0) db = -db
+            if (dr <= t && dg <= t && db <= t) { n++; sx += $1 } } END { if (n) printf "%d\n", ox + sx / n; else print -1 }'
+}
+
+# rows_with_colour FILE X Y W H R G B TOL: how many distinct rows of the region hold the colour.
+rows_with_colour() {
+    local f=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 tol=$9
+    convert "$f" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+        awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" -F'[(),:]' 'NR > 1 {
+            dr = $4 - r; dg = $5 - g; db = $6 - b
+            if (dr < 0) dr = -dr; if (dg < 0) dg = -dg; if (db < 0) db = -db
+            if (dr <= t && dg <= t && db <= t) seen[$2] = 1 } END { n = 0; for (k in seen) n++; print n }'
+}
