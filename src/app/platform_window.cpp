@@ -30,24 +30,20 @@ Key translate_key(SDL_Keycode k) {
     }
 }
 
-Pacer::Pacer(double fps) {
-    freq_ = SDL_GetPerformanceFrequency();
-    period_ = static_cast<Uint64>(static_cast<double>(freq_) / fps);
-    next_ = SDL_GetPerformanceCounter() + period_;
-}
+Pacer::Pacer(double fps)
+    : freq_(SDL_GetPerformanceFrequency()),
+      deadline_(SDL_GetPerformanceCounter(), static_cast<Uint64>(static_cast<double>(freq_) / fps)) {}
 
 void Pacer::wait() {
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now >= next_) {
-        next_ = now + period_;  // late: no catch-up burst
-        return;
-    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 wait = deadline_.wait_ticks(now);
+    if (wait == 0) return;
+    const Uint64 until = now + wait;
+    // Sleep to about 2 ms before the deadline (SDL_Delay may oversleep), then spin the rest.
     const Uint64 two_ms = freq_ / 500;
-    const Uint64 remaining = next_ - now;
-    if (remaining > two_ms) SDL_Delay(static_cast<Uint32>((remaining - two_ms) * 1000 / freq_));
-    while (SDL_GetPerformanceCounter() < next_) {
+    if (wait > two_ms) SDL_Delay(static_cast<Uint32>((wait - two_ms) * 1000 / freq_));
+    while (SDL_GetPerformanceCounter() < until) {
     }
-    next_ += period_;
 }
 
 Platform::~Platform() {

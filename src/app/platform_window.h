@@ -10,6 +10,7 @@
 #include "app/platform_fonts.h"
 #include "audio/mixer_sdl.h"
 #include "core/keys.h"
+#include "core/pacing.h"
 
 namespace brakka {
 
@@ -26,8 +27,7 @@ public:
 
 private:
     Uint64 freq_;
-    Uint64 period_;
-    Uint64 next_;
+    FrameDeadline deadline_;
 };
 
 class Platform {
