@@ -114,6 +114,28 @@ TEST_F(SceneFixture, RingRadiusAlphaAndDamageWindows) {
     }
 }
 
+TEST_F(SceneFixture, RingLayerCornerIsTruncatedAsAWhole) {
+    // The layer's corner is (x - r - 1, y - r - 1) truncated toward zero; near the top-left edge
+    // that differs from truncating the centre first. The canvas takes the centre of that layer.
+    struct Case { double x, y; int cx, cy; };
+    const Case cases[] = {
+        {20.5, 15.5, 21, 16},    // corner (-10.5, -15.5) -> (-10, -15)
+        {300.5, 200.5, 300, 200},
+        {-4.5, 40.0, -4, 40},    // corner (-35.5, 9.0) -> (-35, 9)
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        p().shockwaves.push_back({c.x, c.y, T0, 2.0});
+        draw_at(T0);  // radius 30
+        SCOPED_TRACE(::testing::Message() << "at " << c.x << ", " << c.y);
+        const auto rings = of(Kind::BlendRing);
+        ASSERT_EQ(rings.size(), 1u);
+        EXPECT_EQ(rings[0]->w, 30);
+        EXPECT_EQ(rings[0]->x, c.cx);
+        EXPECT_EQ(rings[0]->y, c.cy);
+    }
+}
+
 TEST_F(SceneFixture, RingHurtsOnlyEnemiesWithinTenPixelsOfItsEdge) {
     // 0.05 s into 2.2 s: radius 32, so distances strictly between 22 and 42 hurt.
     p().shockwaves.push_back({300, 200, T0, 2.2});

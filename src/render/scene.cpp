@@ -58,7 +58,9 @@ void draw_shockwaves(Game& g, double now) {
         const double f = sw.duration > 0 ? t / sw.duration : 1.0;
         const int r = to_pixel(30 + 120 * f);
         const int alpha = std::max(0LL, 180 - trunc_to_int(180 * f));
-        g.canvas->blend_ring(to_pixel(sw.x), to_pixel(sw.y), r, RING_WIDTH, RING_COLOUR, alpha);
+        // The layer's corner is what gets truncated, not the centre: they differ near the edges.
+        const int cx = to_pixel(sw.x - r - 1) + r + 1, cy = to_pixel(sw.y - r - 1) + r + 1;
+        g.canvas->blend_ring(cx, cy, r, RING_WIDTH, RING_COLOUR, alpha);
         if (py_mod(trunc_to_int(t * 10), 3) == 0) {
             for (Enemy& e : g.enemies) {
                 if (e.dead) continue;
