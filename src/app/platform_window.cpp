@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <utility>
 
 namespace brakka {
@@ -30,9 +31,12 @@ Key translate_key(SDL_Keycode k) {
     }
 }
 
+Uint64 frame_period_ticks(Uint64 freq, double fps) {
+    return static_cast<Uint64>(std::ceil(static_cast<double>(freq) / fps));
+}
+
 Pacer::Pacer(double fps)
-    : freq_(SDL_GetPerformanceFrequency()),
-      deadline_(SDL_GetPerformanceCounter(), static_cast<Uint64>(static_cast<double>(freq_) / fps)) {}
+    : freq_(SDL_GetPerformanceFrequency()), deadline_(SDL_GetPerformanceCounter(), frame_period_ticks(freq_, fps)) {}
 
 void Pacer::wait() {
     const Uint64 now = SDL_GetPerformanceCounter();

@@ -19,6 +19,9 @@ inline constexpr int WINDOW_W = 960, WINDOW_H = 540;
 
 Key translate_key(SDL_Keycode k);
 
+// Performance-counter ticks per frame, rounded up so the cap is never exceeded.
+Uint64 frame_period_ticks(Uint64 freq, double fps);
+
 class Pacer {
 public:
     explicit Pacer(double fps = 60.0);
