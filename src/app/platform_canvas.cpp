@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/numbers.h"
 
@@ -17,15 +20,119 @@ SDL_Surface* make_offscreen(int w, int h) {
 // Long runs of coordinates are clamped first, so no loop below ever walks billions of pixels.
 constexpr long long FAR = 1 << 20;
 
+// Places drawn since the last fill; more than these and the next fill clears everything.
+constexpr std::size_t DIRTY_CAPACITY = 32768;
+// Clearing a place costs its pixels plus this many pixels' worth per row it spans.
+constexpr long long ROW_CHARGE = 8;
+
+Uint32* row_of(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<long>(y) * s->pitch);
+}
+
+// Half-widths of the rows of small filled circles, worked out once: the same sqrt as the
+// general loop, so the pixels are the same.
+constexpr int SMALL_R = 16;
+struct CircleRows {
+    int half[SMALL_R + 1][SMALL_R + 1];
+    CircleRows() {
+        for (int r = 0; r <= SMALL_R; ++r) {
+            const long long rr = static_cast<long long>(r) * r;
+            for (int dy = 0; dy <= r; ++dy)
+                half[r][dy] = static_cast<int>(std::sqrt(static_cast<double>(rr - static_cast<long long>(dy) * dy)));
+        }
+    }
+};
+const CircleRows& circle_rows() {
+    static const CircleRows rows;
+    return rows;
+}
+
+// Per-pixel alpha blend of one ARGB source pixel over a 32-bit destination pixel with the same
+// channel layout: each channel is (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel
+// (s * 255 >> 8) + (d * (255 - a) >> 8); clear pixels leave the destination, opaque ones
+// replace it. This is SDL's own blend for these formats; text_blit_matches_sdl() checks that
+// at run time before it is used.
+inline Uint32 blend_px(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const Uint32 na = 255 - a;
+    const Uint32 b = (((s & 255) * a) >> 8) + (((d & 255) * na) >> 8);
+    const Uint32 g = ((((s >> 8) & 255) * a) >> 8) + ((((d >> 8) & 255) * na) >> 8);
+    const Uint32 r = ((((s >> 16) & 255) * a) >> 8) + ((((d >> 16) & 255) * na) >> 8);
+    const Uint32 al = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
+    return (al << 24) | (r << 16) | (g << 8) | b;
+}
+
+#if defined(__SSE2__)
+// blend_px on four pixels at once, in 16-bit lanes: the same products, shifts and sums.
+inline __m128i blend4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_lane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i lane_max = _mm_set1_epi16(255);
+    auto half = [&](__m128i s16, __m128i d16) {
+        __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i ma = _mm_or_si128(a, alpha_lane);   // the alpha channel takes s * 255
+        const __m128i na = _mm_xor_si128(a, lane_max);    // 255 - a
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, ma), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d16, na), 8));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i a32 = _mm_srli_epi32(s, 24);
+    const __m128i clear = _mm_cmpeq_epi32(a32, zero);
+    const __m128i opaque = _mm_cmpeq_epi32(a32, _mm_set1_epi32(255));
+    // Clear pixels keep the destination, opaque ones take the source.
+    const __m128i r = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, r));
+}
+#endif
+
+void blit_text(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                        static_cast<long>(sy + y) * src->pitch) + sx;
+        Uint32* d = row_of(dst, dy + y) + dx;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; x + 4 <= w; x += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            const __m128i a = _mm_and_si128(sv, alpha_bits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) continue;  // all clear
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha_bits)) == 0xffff) {     // all opaque
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sv);
+                continue;
+            }
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), blend4(sv, dv));
+        }
+#endif
+        for (; x < w; ++x) {
+            const Uint32 p = s[x];
+            if (p >> 24) d[x] = blend_px(p, d[x]);
+        }
+    }
+}
+
+bool same_layout_as_argb(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
+}
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Window* window, FontSet& fonts) : window_(window), fonts_(fonts) {
     surface_ = SDL_GetWindowSurface(window_);
+    dirty_.reserve(DIRTY_CAPACITY);
 }
 
 SdlCanvas::SdlCanvas(int w, int h, FontSet& fonts) : fonts_(fonts) {
     surface_ = make_offscreen(w, h);
     owns_surface_ = true;
+    dirty_.reserve(DIRTY_CAPACITY);
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -33,6 +140,7 @@ SdlCanvas::~SdlCanvas() {
 }
 
 void SdlCanvas::resize(int w, int h) {
+    dirty_all_ = true;
     if (owns_surface_) {
         SDL_Surface* s = make_offscreen(w, h);
         if (s) {
@@ -46,8 +154,37 @@ void SdlCanvas::resize(int w, int h) {
 }
 
 Uint32 SdlCanvas::map(Colour c) const {
-    return SDL_MapRGB(surface_->format, static_cast<Uint8>(std::clamp(c.r, 0, 255)),
-                      static_cast<Uint8>(std::clamp(c.g, 0, 255)), static_cast<Uint8>(std::clamp(c.b, 0, 255)));
+    const Uint8 r = static_cast<Uint8>(std::clamp(c.r, 0, 255));
+    const Uint8 g = static_cast<Uint8>(std::clamp(c.g, 0, 255));
+    const Uint8 b = static_cast<Uint8>(std::clamp(c.b, 0, 255));
+    const SDL_PixelFormat* f = surface_->format;
+    if (f->palette) return SDL_MapRGB(f, r, g, b);
+    // SDL_MapRGB's own formula for direct-colour formats, without the call.
+    return static_cast<Uint32>(r >> f->Rloss) << f->Rshift | static_cast<Uint32>(g >> f->Gloss) << f->Gshift |
+           static_cast<Uint32>(b >> f->Bloss) << f->Bshift | f->Amask;
+}
+
+void SdlCanvas::mark(long long x, long long y, long long w, long long h) {
+    if (dirty_all_ || !surface_) return;
+    const long long x0 = std::max(x, 0LL), y0 = std::max(y, 0LL);
+    const long long x1 = std::min(x + w, static_cast<long long>(surface_->w));
+    const long long y1 = std::min(y + h, static_cast<long long>(surface_->h));
+    if (x0 >= x1 || y0 >= y1) return;
+    dirty_cost_ += (x1 - x0 + ROW_CHARGE) * (y1 - y0);
+    // Past half the frame, or out of room: the next fill clears everything.
+    if (dirty_.size() == DIRTY_CAPACITY || dirty_cost_ > static_cast<long long>(surface_->w) * surface_->h / 2) {
+        dirty_all_ = true;
+        return;
+    }
+    dirty_.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                              static_cast<int>(y1 - y0)});
+}
+
+void SdlCanvas::clear_all(Uint32 px) {
+    for (int y = 0; y < surface_->h; ++y) {
+        Uint32* row = row_of(surface_, y);
+        std::fill(row, row + surface_->w, px);
+    }
 }
 
 bool SdlCanvas::lock() {
@@ -88,14 +225,36 @@ Colour SdlCanvas::pixel_colour(int x, int y) const {
 }
 
 void SdlCanvas::fill(Colour c) {
-    if (!surface_) return;
-    SDL_FillRect(surface_, nullptr, map(c));
+    if (!surface_ || !lock()) return;
+    const Uint32 px = map(c);
+    const bool known = partial_clear_ && !dirty_all_ && px == clear_px_ && cleared_ == surface_ &&
+                       cleared_w_ == surface_->w && cleared_h_ == surface_->h;
+    if (known) {
+        // Every pixel outside the places drawn since the last fill still holds this colour.
+        for (const SDL_Rect& r : dirty_) {
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                Uint32* row = row_of(surface_, y);
+                std::fill(row + r.x, row + r.x + r.w, px);
+            }
+        }
+    } else {
+        clear_all(px);
+    }
+    unlock();
+    dirty_.clear();
+    dirty_cost_ = 0;
+    dirty_all_ = false;
+    clear_px_ = px;
+    cleared_ = surface_;
+    cleared_w_ = surface_->w;
+    cleared_h_ = surface_->h;
 }
 
 void SdlCanvas::fill_rect(int x, int y, int w, int h, Colour c) {
     if (!surface_ || w <= 0 || h <= 0) return;
     SDL_Rect r{x, y, w, h};
     SDL_FillRect(surface_, &r, map(c));
+    mark(x, y, w, h);
 }
 
 void SdlCanvas::fill_circle(int cx, int cy, int r, Colour c) {
@@ -103,13 +262,22 @@ void SdlCanvas::fill_circle(int cx, int cy, int r, Colour c) {
     if (cx + r < 0 || cy + r < 0 || cx - r >= surface_->w || cy - r >= surface_->h) return;
     if (!lock()) return;
     const Uint32 px = map(c);
-    const long long rr = static_cast<long long>(r) * r;
     const int y0 = std::max(-r, -cy), y1 = std::min(r, surface_->h - 1 - cy);
-    for (int dy = y0; dy <= y1; ++dy) {
-        const int half = static_cast<int>(std::sqrt(static_cast<double>(rr - static_cast<long long>(dy) * dy)));
-        span(cy + dy, cx - half, cx + half, px);
+    if (r <= SMALL_R) {
+        const int* half = circle_rows().half[r];
+        for (int dy = y0; dy <= y1; ++dy) {
+            const int h = half[dy < 0 ? -dy : dy];
+            span(cy + dy, cx - h, cx + h, px);
+        }
+    } else {
+        const long long rr = static_cast<long long>(r) * r;
+        for (int dy = y0; dy <= y1; ++dy) {
+            const int half = static_cast<int>(std::sqrt(static_cast<double>(rr - static_cast<long long>(dy) * dy)));
+            span(cy + dy, cx - half, cx + half, px);
+        }
     }
     unlock();
+    mark(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r, 2LL * r + 1, 2LL * r + 1);
 }
 
 void SdlCanvas::circle(int cx, int cy, int r, int width, Colour c) {
@@ -138,6 +306,7 @@ void SdlCanvas::circle(int cx, int cy, int r, int width, Colour c) {
         }
     }
     unlock();
+    mark(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r, 2LL * r + 1, 2LL * r + 1);
 }
 
 void SdlCanvas::line(int x0, int y0, int x1, int y1, Uint32 px) {
@@ -160,12 +329,18 @@ void SdlCanvas::polygon(const Point* pts, int n, Colour c) {
     if (!surface_ || n < 2) return;
     if (!lock()) return;
     const Uint32 px = map(c);
+    long long x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
     for (int i = 0; i < n; ++i) {
         const Point& a = pts[i];
         const Point& b = pts[(i + 1) % n];
         line(a.x, a.y, b.x, b.y, px);
+        x0 = std::min<long long>(x0, a.x);
+        x1 = std::max<long long>(x1, a.x);
+        y0 = std::min<long long>(y0, a.y);
+        y1 = std::max<long long>(y1, a.y);
     }
     unlock();
+    mark(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
 void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha) {
@@ -209,11 +384,13 @@ void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha
         }
     }
     unlock();
+    mark(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r, 2LL * r + 1, 2LL * r + 1);
 }
 
 void SdlCanvas::dim(Colour c, int alpha) {
     if (!surface_ || alpha <= 0) return;
     if (!lock()) return;
+    dirty_all_ = true;  // every pixel changes
     const int a = std::min(alpha, 255);
     const SDL_PixelFormat* fmt = surface_->format;
     if (fmt->BytesPerPixel == 4 && fmt->Rmask == 0x00ff0000 && fmt->Gmask == 0x0000ff00 && fmt->Bmask == 0x000000ff) {
@@ -245,13 +422,75 @@ void SdlCanvas::dim(Colour c, int alpha) {
     unlock();
 }
 
+// Our text blit is used only where it gives SDL's pixels: a probe of every alpha over varied
+// destinations is blended both ways once per destination format.
+bool SdlCanvas::text_blit_matches_sdl() {
+    const Uint32 fmt = surface_->format->format;
+    if (fmt == probed_format_) return fast_text_;
+    probed_format_ = fmt;
+    fast_text_ = false;
+    if (!same_layout_as_argb(surface_->format)) return false;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 256, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, 256, 4, 32, fmt);
+    SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, 256, 4, 32, fmt);
+    if (src && ref && own && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(ref) && !SDL_MUSTLOCK(own)) {
+        Uint32 seed = 0x12345678u;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed;
+        };
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                row_of(src, y)[x] = static_cast<Uint32>(x) << 24 | (next() >> 8);
+                const Uint32 d = next();
+                row_of(ref, y)[x] = d;
+                row_of(own, y)[x] = d;
+            }
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(src, nullptr, ref, nullptr);
+        blit_text(src, 0, 0, own, 0, 0, 256, 4);
+        bool same = true;
+        for (int y = 0; y < 4 && same; ++y)
+            for (int x = 0; x < 256 && same; ++x) same = row_of(ref, y)[x] == row_of(own, y)[x];
+        fast_text_ = same;
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(ref);
+    SDL_FreeSurface(own);
+    return fast_text_;
+}
+
 void SdlCanvas::text(std::string_view t, double x, double y, Colour c, FontId f) {
     if (!surface_) return;
-    SDL_Surface* s = fonts_.render(t, c, f);
-    if (!s) return;
-    SDL_Rect dst{to_pixel(x), to_pixel(y), s->w, s->h};
-    if (dst.x >= surface_->w || dst.y >= surface_->h || dst.x + s->w <= 0 || dst.y + s->h <= 0) return;
-    SDL_BlitSurface(s, nullptr, surface_, &dst);
+    FontSet::Ink ink;
+    SDL_Surface* s = fonts_.render(t, c, f, &ink);
+    if (!s || ink.w <= 0 || ink.h <= 0) return;
+    // Only the inked part of the text is copied: the rest is clear and would change nothing.
+    const long long left = static_cast<long long>(to_pixel(x)) + ink.x;
+    const long long top = static_cast<long long>(to_pixel(y)) + ink.y;
+    const long long x0 = std::max(left, 0LL), y0 = std::max(top, 0LL);
+    const long long x1 = std::min(left + ink.w, static_cast<long long>(surface_->w));
+    const long long y1 = std::min(top + ink.h, static_cast<long long>(surface_->h));
+    if (x0 >= x1 || y0 >= y1) return;
+    const int sx = ink.x + static_cast<int>(x0 - left), sy = ink.y + static_cast<int>(y0 - top);
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    Uint8 alpha_mod = 255, r_mod = 255, g_mod = 255, b_mod = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceAlphaMod(s, &alpha_mod);
+    SDL_GetSurfaceColorMod(s, &r_mod, &g_mod, &b_mod);
+    SDL_GetSurfaceBlendMode(s, &mode);
+    const bool plain = s->format->format == SDL_PIXELFORMAT_ARGB8888 && mode == SDL_BLENDMODE_BLEND &&
+                       alpha_mod == 255 && (r_mod & g_mod & b_mod) == 255 && !SDL_MUSTLOCK(s);
+    if (plain && fast_text_allowed_ && text_blit_matches_sdl() && lock()) {
+        blit_text(s, sx, sy, surface_, static_cast<int>(x0), static_cast<int>(y0), w, h);
+        unlock();
+    } else {
+        SDL_Rect src{sx, sy, w, h};
+        SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), w, h};
+        SDL_BlitSurface(s, &src, surface_, &dst);
+    }
+    mark(x0, y0, w, h);
 }
 
 }  // namespace brakka

@@ -2,6 +2,8 @@
 // The canvas on a 32-bit SDL surface: the window's frame, or an offscreen surface of our own.
 #include <SDL.h>
 
+#include <vector>
+
 #include "app/platform_fonts.h"
 #include "core/canvas.h"
 
@@ -34,8 +36,25 @@ public:
     Uint32 pixel(int x, int y) const;  // for tests
     Colour pixel_colour(int x, int y) const;
 
+    // Everything drawn on the frame goes through this canvas, which remembers where it drew
+    // since the last fill: a fill in the same colour then clears only those places, which
+    // leaves the same pixels as clearing the whole frame. Call invalidate() after writing to
+    // surface() by any other means.
+    void invalidate() { dirty_all_ = true; }
+    // Off: every fill clears the whole frame (the reference the partial clear is tested against).
+    void set_partial_clear(bool on) {
+        partial_clear_ = on;
+        dirty_all_ = true;
+    }
+    // Off: text goes through SDL_BlitSurface (the reference the own text blit is tested against).
+    void set_fast_text(bool on) { fast_text_allowed_ = on; }
+    bool fast_text_active() const { return fast_text_; }
+
 private:
     Uint32 map(Colour c) const;
+    void mark(long long x, long long y, long long w, long long h);  // drawn since the last fill
+    void clear_all(Uint32 px);
+    bool text_blit_matches_sdl();
     void span(int y, int x0, int x1, Uint32 px);  // clipped horizontal run
     void put(int x, int y, Uint32 px);
     void line(int x0, int y0, int x1, int y1, Uint32 px);
@@ -46,6 +65,18 @@ private:
     SDL_Surface* surface_ = nullptr;
     bool owns_surface_ = false;
     FontSet& fonts_;
+
+    std::vector<SDL_Rect> dirty_;  // capacity fixed at construction
+    long long dirty_cost_ = 0;     // pixels to clear, plus a per-row charge
+    bool dirty_all_ = true;        // nothing known: the next fill clears the whole frame
+    bool partial_clear_ = true;
+    Uint32 clear_px_ = 0;
+    const SDL_Surface* cleared_ = nullptr;
+    int cleared_w_ = 0, cleared_h_ = 0;
+
+    bool fast_text_allowed_ = true;
+    bool fast_text_ = false;      // SDL's blend gives the very pixels of our own loop
+    Uint32 probed_format_ = 0;    // destination format that answer was found for
 };
 
 }  // namespace brakka

@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/canvas.h"
 
@@ -35,24 +34,49 @@ public:
     bool using_fallback() const { return fallback_; }
     bool ok() const;
 
-    // A rendered text surface from the cache, or rendered now; null for an empty text.
-    SDL_Surface* render(std::string_view text, Colour c, FontId f);
+    // The part of a rendered text that has any coverage; the rest of its surface is clear.
+    struct Ink {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+
+    // A rendered text surface from the cache, or rendered now; null for an empty text. When
+    // `ink` is given it receives the covered part of the surface.
+    SDL_Surface* render(std::string_view text, Colour c, FontId f, Ink* ink = nullptr);
 
     std::uint64_t hits = 0, misses = 0;
 
+    static constexpr std::size_t CAPACITY = 2048;
+
 private:
-    struct Entry {
-        std::string text;
+    // A bounded LRU in storage made once: a cache miss during play allocates nothing of ours
+    // (only the rendered surface itself), so a frame that draws a changed score stays
+    // allocation-free. Slots are linked most recent first; the table maps hashes to slots by
+    // linear probing.
+    struct Slot {
+        std::string text;  // capacity kept across reuse
+        std::uint64_t key = 0;
         std::uint32_t colour_font = 0;
         SDL_Surface* surface = nullptr;
-        std::list<std::uint64_t>::iterator lru;
+        Ink ink;
+        int prev = -1, next = -1;
     };
-    static constexpr std::size_t CAPACITY = 2048;
+    static constexpr std::size_t TABLE = 2 * CAPACITY;  // a power of two
+    static constexpr int EMPTY = -1;
+
+    int find_slot(std::uint64_t key, std::uint32_t cf, std::string_view text) const;
+    void table_insert(int slot);
+    void table_erase(int slot);
+    void unlink(int slot);
+    void push_front(int slot);
+    void push_back(int slot);
+
     std::array<TTF_Font*, 4> fonts_{};
     std::array<SDL_RWops*, 4> rw_{};
     bool fallback_ = false;
-    std::unordered_map<std::uint64_t, Entry> cache_;
-    std::list<std::uint64_t> order_;  // most recent first
+    std::vector<Slot> slots_;
+    std::vector<int> table_;
+    int head_ = -1, tail_ = -1;
+    std::size_t used_ = 0;
 };
 
 }  // namespace brakka

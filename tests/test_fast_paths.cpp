@@ -1,0 +1,215 @@
+// The canvas's fast paths against their plain references: clearing only what was drawn since the
+// last fill against clearing the whole frame, our own text blend against SDL_BlitSurface, and
+// the bounded text cache (eviction order, lookups after removals, the inked part of a text).
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/platform_canvas.h"
+#include "app/platform_fonts.h"
+#include "app/shell.h"
+#include "enemies/waves.h"
+#include "items/pickups.h"
+#include "test_game.h"
+
+using namespace brakka;
+using brakka::testing::held_of;
+
+namespace {
+
+class FastPaths : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+    }
+    static void TearDownTestSuite() {
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+using FastCanvas = FastPaths;
+using TextCache = FastPaths;
+
+// The first pixel where two canvases differ, as text; empty when they are equal.
+std::string first_difference(const SdlCanvas& a, const SdlCanvas& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.pixel(x, y)) +
+                       " vs " + std::to_string(b.pixel(x, y));
+    return {};
+}
+
+// One game drawn into a canvas of its own.
+struct Player2D {
+    Player2D(FontSet& fonts, bool fast) : canvas(640, 360, fonts), g(clock, canvas, sound, 777) {
+        canvas.set_partial_clear(fast);
+        canvas.set_fast_text(fast);
+        startup(g);
+    }
+    ManualClock clock;
+    SdlCanvas canvas;
+    SilentSound sound;
+    Game g;
+};
+
+// A busy field built through the game's own functions, the same way in both games.
+void crowd(Game& g) {
+    g.wave = 30;
+    for (int i = 0; i < 40; ++i) spawn_enemy(g);
+    spawn_boss(g, 25);  // a quake boss: rings on every volley
+    for (const char* key : {"TRI", "PIE", "TUR", "MSH", "GRV", "RCH2"}) apply_passive(g, key);
+    for (const auto& [key, def] : g.actives) pick_active(g, key);
+    g.player.golem = 1000;  // alive for the whole test
+}
+
+}  // namespace
+
+// Every frame of a busy run, its pause overlay and a resize: the fast canvas leaves exactly the
+// pixels of a canvas that clears the whole frame and blends text through SDL.
+TEST_F(FastCanvas, GameFramesEqualTheFullClearAndSdlBlend) {
+    FontSet fonts;
+    ASSERT_TRUE(fonts.ok());
+    Player2D ref(fonts, false), fast(fonts, true);
+    for (Player2D* p : {&ref, &fast}) {
+        iterate(p->g, std::vector<Event>{Event::key_down(Key::Return)}, {});
+        crowd(p->g);
+    }
+    for (int frame = 0; frame < 150; ++frame) {
+        std::vector<Event> events;
+        if (frame == 5) events.push_back(Event::key_down(Key::E));       // rings, black hole, ...
+        if (frame == 6) events.push_back(Event::key_down(Key::Space));   // the shield ring
+        if (frame == 60 || frame == 75) events.push_back(Event::key_down(Key::Escape));  // dimmed pause
+        if (frame == 90) events.push_back(Event::resize(700, 420));
+        if (frame == 120) events.push_back(Event::resize(500, 300));
+        HeldKeys held = frame % 40 < 20 ? held_of({Key::Up, Key::D}) : held_of({Key::Left, Key::W, Key::LCtrl});
+        for (Player2D* p : {&ref, &fast}) {
+            p->clock.advance(1.0 / 60);
+            iterate(p->g, events, held);
+        }
+        ASSERT_EQ(first_difference(ref.canvas, fast.canvas), "") << "frame " << frame;
+    }
+    EXPECT_EQ(ref.g.state, fast.g.state);
+    EXPECT_GT(fast.g.player.shockwaves.size() + fast.g.ebullets.size(), 0u);
+#if defined(__x86_64__)
+    EXPECT_TRUE(fast.canvas.fast_text_active()) << "our blend should serve SDL's own formats here";
+#endif
+}
+
+// Random primitives, many of them partly or wholly off the frame, over fills of changing
+// colours and sizes: what the partial clear leaves equals the full clear.
+TEST_F(FastCanvas, RandomPrimitivesEqualTheFullClear) {
+    FontSet fonts;
+    SdlCanvas ref(200, 120, fonts), fast(200, 120, fonts);
+    ref.set_partial_clear(false);
+    ref.set_fast_text(false);
+    std::mt19937 rng(99);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const char* texts[] = {"@", "E+", "Score 12", "HP 6/6", "\u2014", "R++"};
+    for (int round = 0; round < 60; ++round) {
+        if (round == 20) {
+            ref.resize(150, 160);
+            fast.resize(150, 160);
+        }
+        // Mostly black; sometimes another colour, which must not be taken for a cleared frame.
+        const Colour bg = round % 7 == 3 ? Colour{10, 20, 30} : Colour{0, 0, 0};
+        const int kinds = round % 11 == 5 ? 7 : 6;  // now and then a dimmed frame
+        for (SdlCanvas* c : {&ref, &fast}) c->fill(bg);
+        for (int i = 0; i < 30; ++i) {
+            const int kind = in(0, kinds - 1);
+            const int x = in(-40, 240), y = in(-40, 200), r = in(0, 40), w = in(-5, 80), h = in(-5, 60);
+            const Colour col{in(0, 255), in(0, 255), in(0, 255)};
+            const Point tri[3] = {{x, y}, {x + w, y + h}, {x - h, y + w}};
+            const char* t = texts[in(0, 5)];
+            const double tx = x + 0.7, ty = y - 0.3;
+            const int alpha = in(0, 255);
+            const auto font = static_cast<FontId>(in(0, 3));
+            for (SdlCanvas* c : {&ref, &fast}) {
+                switch (kind) {
+                    case 0: c->fill_rect(x, y, w, h, col); break;
+                    case 1: c->fill_circle(x, y, r, col); break;
+                    case 2: c->circle(x, y, r, 1 + r % 3, col); break;
+                    case 3: c->polygon(tri, 3, col); break;
+                    case 4: c->blend_ring(x, y, r, 2, col, alpha); break;
+                    case 5: c->text(t, tx, ty, col, font); break;
+                    default: c->dim({0, 0, 0}, 160); break;
+                }
+            }
+        }
+        ASSERT_EQ(first_difference(ref, fast), "") << "round " << round;
+    }
+}
+
+TEST_F(TextCache, EvictsTheLeastRecentlyUsedAndFindsEveryOtherEntry) {
+    FontSet fonts;
+    const auto N = static_cast<int>(FontSet::CAPACITY);
+    auto text = [](int i) { return "t" + std::to_string(i); };
+    std::vector<SDL_Surface*> first(static_cast<std::size_t>(N + 100));
+    for (int i = 0; i < N; ++i) first[static_cast<std::size_t>(i)] = fonts.render(text(i), WHITE, FontId::FONT_XS);
+    EXPECT_EQ(fonts.render(text(0), WHITE, FontId::FONT_XS), first[0]);  // t0 is now the most recent
+    for (int i = N; i < N + 100; ++i) first[static_cast<std::size_t>(i)] = fonts.render(text(i), WHITE, FontId::FONT_XS);
+    EXPECT_EQ(fonts.misses, static_cast<std::uint64_t>(N + 100));
+    EXPECT_EQ(fonts.hits, 1u);
+
+    // t1 … t100 were the least recently used and made room; all the others are still there.
+    fonts.hits = fonts.misses = 0;
+    EXPECT_EQ(fonts.render(text(0), WHITE, FontId::FONT_XS), first[0]);
+    for (int i = 101; i < N + 100; ++i)
+        ASSERT_EQ(fonts.render(text(i), WHITE, FontId::FONT_XS), first[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(fonts.hits, static_cast<std::uint64_t>(N));
+    EXPECT_EQ(fonts.misses, 0u);
+    for (int i = 1; i <= 100; i += 33) fonts.render(text(i), WHITE, FontId::FONT_XS);
+    EXPECT_EQ(fonts.misses, 4u);
+    // The same text in another colour or font is its own entry.
+    fonts.render(text(500), GRAY, FontId::FONT_XS);
+    fonts.render(text(500), WHITE, FontId::FONT);
+    EXPECT_EQ(fonts.misses, 6u);
+}
+
+TEST_F(TextCache, InkHoldsEveryCoveredPixelAndTouchesEachEdge) {
+    FontSet fonts;
+    for (const char* t : {"@", "E+", "Wave 1/100", "\u2014", ".", "Melee: KNIFE  Range:40  Arc:60  CD:0"}) {
+        FontSet::Ink ink;
+        SDL_Surface* s = fonts.render(t, WHITE, FontId::FONT, &ink);
+        ASSERT_NE(s, nullptr) << t;
+        ASSERT_EQ(s->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_GT(ink.w, 0) << t;
+        ASSERT_GT(ink.h, 0) << t;
+        EXPECT_GE(ink.x, 0);
+        EXPECT_GE(ink.y, 0);
+        EXPECT_LE(ink.x + ink.w, s->w);
+        EXPECT_LE(ink.y + ink.h, s->h);
+        auto alpha = [&](int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x] >> 24;
+        };
+        bool left = false, right = false, top = false, bottom = false;
+        for (int y = 0; y < s->h; ++y) {
+            for (int x = 0; x < s->w; ++x) {
+                const bool inside = x >= ink.x && x < ink.x + ink.w && y >= ink.y && y < ink.y + ink.h;
+                if (!inside) {
+                    ASSERT_EQ(alpha(x, y), 0u) << t << " at " << x << "," << y;
+                } else if (alpha(x, y) != 0) {
+                    left |= x == ink.x;
+                    right |= x == ink.x + ink.w - 1;
+                    top |= y == ink.y;
+                    bottom |= y == ink.y + ink.h - 1;
+                }
+            }
+        }
+        EXPECT_TRUE(left && right && top && bottom) << t;
+        // A hit hands back the same ink.
+        FontSet::Ink again;
+        EXPECT_EQ(fonts.render(t, WHITE, FontId::FONT, &again), s);
+        EXPECT_EQ(again.x, ink.x);
+        EXPECT_EQ(again.y, ink.y);
+        EXPECT_EQ(again.w, ink.w);
+        EXPECT_EQ(again.h, ink.h);
+    }
+}
