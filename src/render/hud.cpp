@@ -24,27 +24,32 @@ constexpr Colour MELEE_LINE{200, 255, 200};
 constexpr Colour ALT_WAVE{180, 220, 255};
 constexpr Colour ACH_COUNT{255, 215, 140};
 
-// Builds one line at a time in a buffer reused for every line of the frame.
+// Builds one line at a time in a buffer on the stack, so drawing the HUD every frame
+// allocates nothing. The longest line the HUD makes is under 100 characters; the buffer holds
+// several times that (anything past it would be cut).
 struct Line {
-    std::string s;
-    Line() { s.reserve(128); }
+    std::array<char, 512> buf;
+    std::size_t n = 0;
+    std::string_view s() const { return {buf.data(), n}; }
     Line& clear() {
-        s.clear();
+        n = 0;
         return *this;
     }
     Line& operator<<(std::string_view t) {
-        s.append(t);
+        const std::size_t k = std::min(t.size(), buf.size() - n);
+        t.copy(buf.data() + n, k);
+        n += k;
         return *this;
     }
-    Line& operator<<(long long n) {
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, n);
-        s.append(buf, r.ptr);
-        return *this;
+    Line& operator<<(long long v) {
+        char digits[24];
+        auto r = std::to_chars(digits, digits + sizeof digits, v);
+        return *this << std::string_view(digits, static_cast<std::size_t>(r.ptr - digits));
     }
-    Line& operator<<(int n) { return *this << static_cast<long long>(n); }
+    Line& operator<<(int v) { return *this << static_cast<long long>(v); }
     Line& upper(std::string_view t) {
-        for (char c : t) s.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+        for (char c : t)
+            if (n < buf.size()) buf[n++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
         return *this;
     }
 };
@@ -81,7 +86,7 @@ double draw_actives(Game& g, Line& line, double y, double now) {
         if (!def) continue;  // every owned key comes from the registry
         const bool ready = active_ready(g, *def, first[i]->second, now);
         line.clear() << "- " << def->name << " : " << (ready ? "READY" : (def->cd_type == "time" ? "CD" : "WCD"));
-        draw(g, line.s, 12, y, ready ? ACTIVE_READY : GRAY, FontId::FONT_XS);
+        draw(g, line.s(), 12, y, ready ? ACTIVE_READY : GRAY, FontId::FONT_XS);
         y += 16;
     }
     return y;
@@ -123,13 +128,13 @@ void draw_hud(Game& g) {
     Line line;
 
     line.clear() << "HP " << trunc_to_int(p.hp) << "/" << p.max_hp;
-    draw(g, line.s, 10, 10, hp_colour(p.hp, p.max_hp), FontId::FONT);
+    draw(g, line.s(), 10, 10, hp_colour(p.hp, p.max_hp), FontId::FONT);
     line.clear() << "Wave " << g.wave << "/100";
-    draw(g, line.s, 10, 36, WHITE, FontId::FONT_S);
+    draw(g, line.s(), 10, 36, WHITE, FontId::FONT_S);
     line.clear() << "Score " << p.score;
-    draw(g, line.s, 10, 56, WHITE, FontId::FONT_S);
+    draw(g, line.s(), 10, 56, WHITE, FontId::FONT_S);
     line.clear() << "Lives " << p.lives;
-    draw(g, line.s, 10, 76, WHITE, FontId::FONT_S);
+    draw(g, line.s(), 10, 76, WHITE, FontId::FONT_S);
 
     double y = 98;
     if (!p.actives.empty()) y = draw_actives(g, line, y, now);
@@ -138,11 +143,11 @@ void draw_hud(Game& g) {
     draw(g, "Passives:", 10, y, YELLOW, FontId::FONT_S);
     y += 18;
     const int total = passive_labels(p, g.show_full, line);
-    draw(g, line.s, 10, y, WHITE, FontId::FONT_XS);
+    draw(g, line.s(), 10, y, WHITE, FontId::FONT_XS);
     y += 16;
     if (!g.show_full && total > DISPLAY_LIMIT) {
         line.clear() << "+" << (total - DISPLAY_LIMIT) << " more (TAB)";
-        draw(g, line.s, 10, y, GRAY, FontId::FONT_XS);
+        draw(g, line.s(), 10, y, GRAY, FontId::FONT_XS);
     }
     y += 22;
 
@@ -151,7 +156,7 @@ void draw_hud(Game& g) {
     line.clear() << "Weapon: ";
     line.upper(w.name) << "  Ammo: " << w.mag << "/" << (wdef ? wdef->mag : 0) << "  Res: " << w.reserve;
     if (w.reloading) line << "  (RELOAD...)";
-    draw(g, line.s, 10, y, WHITE, FontId::FONT_S);
+    draw(g, line.s(), 10, y, WHITE, FontId::FONT_S);
     y += 20;
 
     const MeleeState& m = p.melee;
@@ -159,14 +164,14 @@ void draw_hud(Game& g) {
     line.clear() << "Melee: ";
     line.upper(m.name) << "  Range:" << (mdef ? mdef->range : 0) << "  Arc:" << (mdef ? mdef->arc : 0)
                        << "  CD:" << std::max(0, m.cd_t);
-    draw(g, line.s, 10, y, MELEE_LINE, FontId::FONT_S);
+    draw(g, line.s(), 10, y, MELEE_LINE, FontId::FONT_S);
 
     if (!g.current_alt_wave.empty()) {
         line.clear() << "ALT WAVE: " << g.current_alt_wave;
-        draw(g, line.s, W - 240, 10, ALT_WAVE, FontId::FONT_S);
+        draw(g, line.s(), W - 240, 10, ALT_WAVE, FontId::FONT_S);
     }
     line.clear() << "ACH " << ach_unlocked_count(g) << "/" << static_cast<long long>(g.ACHIEVEMENTS.size());
-    draw(g, line.s, W - 140, 36, ACH_COUNT, FontId::FONT_S);
+    draw(g, line.s(), W - 140, 36, ACH_COUNT, FontId::FONT_S);
 }
 
 }  // namespace brakka
