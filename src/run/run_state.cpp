@@ -20,6 +20,21 @@ WeaponState weapon_reset_state(const Game& g) {
 
 MeleeState melee_reset_state() { return MeleeState{"knife", 0}; }
 
+namespace {
+
+void reserve_lists(Game& g) {
+    g.bullets.reserve(1024);
+    g.ebullets.reserve(16384);
+    g.enemies.reserve(512);
+    g.bosses.reserve(4);
+    g.ppick.reserve(64);
+    g.apick.reserve(64);
+    g.hearts.reserve(64);
+    g.melee_swings.reserve(32);
+}
+
+}  // namespace
+
 void reset(Game& g) {
     Player p;
     p.x = static_cast<double>(floor_div(g.canvas->width(), 2));
@@ -28,9 +43,14 @@ void reset(Game& g) {
     p.melee = melee_reset_state();
     p.owned_weapons.insert("pistol");
     p.owned_melee.insert("knife");
+    p.turrets.reserve(3);
+    p.shockwaves.reserve(64);
+    p.decoys.reserve(16);
     g.player = std::move(p);
 
-    // clear() keeps the lists' capacity, so a new run allocates nothing it had before.
+    // clear() keeps the lists' capacity, so a new run allocates nothing it had before; the
+    // room made here covers the heaviest waves, so no frame of a run has to grow a list.
+    reserve_lists(g);
     g.bullets.clear();
     g.ebullets.clear();
     g.enemies.clear();
