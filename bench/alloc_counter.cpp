@@ -1,5 +1,8 @@
 #include "alloc_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -7,16 +10,30 @@
 namespace {
 
 std::atomic<std::uint64_t> g_allocs{0};
+std::atomic<bool> g_trace{false};
+
+void note() {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace.load(std::memory_order_relaxed)) {
+        g_trace = false;  // backtrace itself may allocate
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        static const char line[] = "-- allocation during a measured frame:\n";
+        (void)!write(2, line, sizeof line - 1);
+        backtrace_symbols_fd(frames, n, 2);
+        g_trace = true;
+    }
+}
 
 void* counted(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    note();
     if (n == 0) n = 1;
     if (void* p = std::malloc(n)) return p;
     throw std::bad_alloc();
 }
 
 void* counted_aligned(std::size_t n, std::align_val_t al) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    note();
     const auto a = static_cast<std::size_t>(al);
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t size = n == 0 ? a : (n + a - 1) / a * a;
@@ -28,6 +45,7 @@ void* counted_aligned(std::size_t n, std::align_val_t al) {
 
 namespace brakka::bench {
 std::uint64_t alloc_count() { return g_allocs.load(std::memory_order_relaxed); }
+void trace_allocs(bool on) { g_trace = on; }
 }  // namespace brakka::bench
 
 // The array and nothrow forms of the standard library forward to these.

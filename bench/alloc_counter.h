@@ -6,5 +6,7 @@
 namespace brakka::bench {
 
 std::uint64_t alloc_count();
+// While on, every counted allocation prints its call stack to stderr (finding the culprits).
+void trace_allocs(bool on);
 
 }  // namespace brakka::bench

@@ -1,7 +1,8 @@
 // A small driver for profilers: builds one scenario, warms it up, then plays a number of frames.
-//   brakka_profile <wave1|peak|storm|boss100> <width> <height> <frames> [step|draw|sim]
+//   brakka_profile <wave1|peak|storm|boss100> <width> <height> <frames> [step|draw|sim] [trace]
 // step = frame step drawn into the real canvas (default), draw = draw_game alone,
-// sim = frame step into a RecordingCanvas that keeps nothing.
+// sim = frame step into a RecordingCanvas that keeps nothing; trace prints the call stack of
+// every heap allocation made during a measured frame.
 // Only measured_frame() does the measured work, so `valgrind --tool=callgrind
 // --collect-atstart=no --toggle-collect='*measured_frame*'` counts exactly the frames.
 #include <SDL.h>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     const int w = std::atoi(argv[2]), h = std::atoi(argv[3]), frames = std::atoi(argv[4]);
     const std::string_view mode_text = argc > 5 ? argv[5] : "step";
     const Mode mode = mode_text == "draw" ? Mode::draw : mode_text == "sim" ? Mode::sim : Mode::step;
+    const bool trace = argc > 6 && std::string_view(argv[6]) == "trace";
 
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         World world(s, w, h, mode != Mode::sim);
-        world.warm_up(60);
+        world.warm_up(240);
         std::uint64_t allocs = 0;
         double seconds = 0;
         for (int i = 0; i < frames; ++i) {
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
             world.tick();
             const std::uint64_t a0 = alloc_count();
             const auto t0 = std::chrono::steady_clock::now();
+            trace_allocs(trace);
             measured_frame(world, mode);
+            trace_allocs(false);
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             allocs += alloc_count() - a0;
         }

@@ -17,12 +17,55 @@ namespace {
 constexpr double INVULNERABLE = 1e9;       // seconds: hits land but never count
 constexpr int RESERVE_FLOOR = 1000;        // rounds kept in reserve for long runs
 constexpr std::size_t PICKUPS_KEPT = 40;   // per list: loot that nobody collects
+constexpr double REACH2 = 16.0 * 16.0;      // loot this close to the player would be taken
 constexpr int BOSS_HP_FLOOR = 1000;        // GOD stays alive and in its third phase
 constexpr int BOSS_HP_REFILL = 3000;       // below a third of 10500: third phase
 constexpr double BULLET_BAND = 0.05;
 
 // The peak player: the minigun and every passive that multiplies bullets or their work.
 constexpr std::string_view PEAK_PASSIVES[] = {"W_MIN", "TRI", "PIE", "GRV", "LGT", "CLN", "TUR"};
+
+// The parts of the player that loot changes.
+bool same_kit(const Player& a, const Player& b) {
+    return a.effects == b.effects && a.dmg == b.dmg && a.speed_mult == b.speed_mult && a.max_hp == b.max_hp &&
+           a.armor == b.armor && a.vamp == b.vamp && a.luck == b.luck && a.ricochet == b.ricochet &&
+           a.magnet == b.magnet && a.aura_slow == b.aura_slow && a.aura_r == b.aura_r && a.reflect == b.reflect &&
+           a.golem == b.golem && a.regen == b.regen && a.phoenix == b.phoenix && a.clone_ch == b.clone_ch &&
+           a.lives == b.lives && a.owned_weapons.size() == b.owned_weapons.size() &&
+           a.owned_melee.size() == b.owned_melee.size() && a.actives.size() == b.actives.size();
+}
+
+void restore_kit(Player& p, const Player& kit) {
+    p.effects = kit.effects;
+    p.dmg = kit.dmg;
+    p.speed_mult = kit.speed_mult;
+    p.max_hp = kit.max_hp;
+    p.hp = std::min(p.hp, static_cast<double>(kit.max_hp));
+    p.armor = kit.armor;
+    p.vamp = kit.vamp;
+    p.luck = kit.luck;
+    p.ricochet = kit.ricochet;
+    p.magnet = kit.magnet;
+    p.aura_slow = kit.aura_slow;
+    p.aura_r = kit.aura_r;
+    p.reflect = kit.reflect;
+    p.golem = kit.golem;
+    p.regen = kit.regen;
+    p.phoenix = kit.phoenix;
+    p.clone_ch = kit.clone_ch;
+    p.lives = kit.lives;
+    if (p.owned_weapons.size() != kit.owned_weapons.size()) p.owned_weapons = kit.owned_weapons;
+    if (p.owned_melee.size() != kit.owned_melee.size()) p.owned_melee = kit.owned_melee;
+    if (p.actives.size() != kit.actives.size()) p.actives = kit.actives;
+}
+
+// Everything loot can add that allocates when it is first taken: every active ability and every
+// weapon unlock. A player at wave 99 has long collected them; the HUD then lists 28 actives.
+void own_everything_loot_adds(Game& g) {
+    for (const auto& [key, def] : g.actives) pick_active(g, key);
+    for (const auto& [key, def] : g.powerups)
+        if (!def.p.grant_weapon.empty() || !def.p.grant_melee.empty()) apply_passive(g, key);
+}
 
 }  // namespace
 
@@ -100,6 +143,7 @@ void World::build() {
             load_.enemies = static_cast<std::size_t>(n);
             for (int i = 0; i < n; ++i) spawn_enemy(g);
             for (std::string_view key : PEAK_PASSIVES) apply_passive(g, key);
+            own_everything_loot_adds(g);
             held.set(Key::Num3);  // the minigun
             break;
         }
@@ -116,6 +160,7 @@ void World::build() {
     }
     p.inv = INVULNERABLE;
     g.held = held;
+    kit_ = p;
     restore_load();
 }
 
@@ -139,6 +184,16 @@ void World::fire_volleys_until(std::size_t n) {
     }
 }
 
+// Loot the player would take in the next frame step. The player's kit stays the scenario's:
+// such loot is cleared away between frames instead.
+bool loot_in_reach(const Game& g) {
+    const double px = g.player.x, py = g.player.y;
+    for (const auto* list : {&g.ppick, &g.apick, &g.hearts})
+        for (const Pickup& it : *list)
+            if ((it.x - px) * (it.x - px) + (it.y - py) * (it.y - py) < REACH2) return true;
+    return false;
+}
+
 bool World::drifted() const {
     const Game& g = *game_;
     const auto lo = static_cast<std::size_t>(static_cast<double>(load_.ebullets) * (1 - BULLET_BAND));
@@ -146,7 +201,8 @@ bool World::drifted() const {
     return g.enemies.size() < load_.enemies || (load_.ebullets && (g.ebullets.size() < lo || g.ebullets.size() > hi)) ||
            (load_.boss && (g.bosses.empty() || g.bosses.front().hp < BOSS_HP_FLOOR)) ||
            g.ppick.size() > PICKUPS_KEPT || g.apick.size() > PICKUPS_KEPT || g.hearts.size() > PICKUPS_KEPT ||
-           g.player.weapon.reserve < RESERVE_FLOOR || g.state != GS::GAME;
+           g.player.weapon.reserve < RESERVE_FLOOR || g.state != GS::GAME || loot_in_reach(g) ||
+           !same_kit(g.player, kit_);
 }
 
 void World::restore_load() {
@@ -164,11 +220,16 @@ void World::restore_load() {
         if (g.bosses.empty()) spawn_boss(g, 100);
         if (g.bosses.front().hp < BOSS_HP_FLOOR) g.bosses.front().hp = BOSS_HP_REFILL;
     }
+    const double px = g.player.x, py = g.player.y;
     for (auto* list : {&g.ppick, &g.apick, &g.hearts}) {
+        std::erase_if(*list, [&](const Pickup& it) {
+            return (it.x - px) * (it.x - px) + (it.y - py) * (it.y - py) < REACH2;
+        });
         if (list->size() > PICKUPS_KEPT)
             list->erase(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(list->size() - PICKUPS_KEPT));
     }
     if (g.player.weapon.reserve < RESERVE_FLOOR) g.player.weapon.reserve = 9999;
+    if (!same_kit(g.player, kit_)) restore_kit(g.player, kit_);
     g.state = GS::GAME;
 }
 

@@ -23,7 +23,10 @@ bool parse_scenario(std::string_view text, Scenario& out);
 inline constexpr double FRAME_DT = 1.0 / 60.0;
 inline constexpr std::uint64_t SEED = 20240601;
 
-// What a scenario keeps on the field between measured frames.
+// What a scenario keeps on the field between measured frames. Besides these counts, the
+// player's kit (effects, numbers, owned weapons and actives) is put back to the scenario's when
+// loot changed it, loot within the player's reach is cleared away, at most 40 pieces of each
+// kind lie on the field, and the reserve ammunition never runs out.
 struct Load {
     std::size_t enemies = 0;   // refilled with the wave's own spawns whenever one dies
     std::size_t ebullets = 0;  // held within ±5 % by volleys of the enemies on the field
@@ -64,6 +67,7 @@ private:
 
     Scenario scenario_;
     Load load_;
+    Player kit_;  // the player as the scenario made it
     ManualClock clock_;
     SilentSound sound_;
     std::unique_ptr<FontSet> fonts_;
