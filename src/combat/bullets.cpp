@@ -9,12 +9,27 @@ namespace brakka {
 
 namespace {
 
-// The nearest live enemy to (x, y), the first in list order on ties; nullptr when there is none.
-const Enemy* nearest_enemy(const Game& g, double x, double y) {
-    const Enemy* best = nullptr;
+struct EnemyPos {
+    double x, y;
+};
+
+// The live enemies' positions, in list order, packed tight: the gravity search reads every
+// enemy for every gravity bullet, and the Enemy records are large. Enemies do not move during
+// the bullet pass, so the copy stays true for the whole pass. Kept between frames only to
+// reuse its storage.
+const std::vector<EnemyPos>& live_enemy_positions(const Game& g) {
+    thread_local std::vector<EnemyPos> pos;
+    pos.clear();
+    for (const Enemy& e : g.enemies)
+        if (!e.dead) pos.push_back({e.x, e.y});
+    return pos;
+}
+
+// The nearest of them to (x, y), the first in list order on ties; nullptr when there is none.
+const EnemyPos* nearest_enemy(const std::vector<EnemyPos>& enemies, double x, double y) {
+    const EnemyPos* best = nullptr;
     double best_d2 = 0;
-    for (const Enemy& e : g.enemies) {
-        if (e.dead) continue;
+    for (const EnemyPos& e : enemies) {
         const double ex = e.x - x, ey = e.y - y;
         const double d2 = ex * ex + ey * ey;
         if (!best || d2 < best_d2) {
@@ -40,6 +55,10 @@ void update_player_bullets(Game& g, double dt) {
     const bool boomer = p.effects.contains(Effect::boomer);
     const double w = g.canvas->width(), h = g.canvas->height();
     const std::size_t n = g.bullets.size();
+    bool any_grav = false;
+    for (std::size_t i = 0; i < n && !any_grav; ++i) any_grav = g.bullets[i].grav;
+    static const std::vector<EnemyPos> none;
+    const std::vector<EnemyPos>& targets = any_grav ? live_enemy_positions(g) : none;
     for (std::size_t i = 0; i < n; ++i) {
         Bullet& b = g.bullets[i];
         if (b.dead) continue;
@@ -64,7 +83,7 @@ void update_player_bullets(Game& g, double dt) {
         }
         // Bosses are never gravity targets.
         if (b.grav) {
-            if (const Enemy* e = nearest_enemy(g, b.x, b.y)) {
+            if (const EnemyPos* e = nearest_enemy(targets, b.x, b.y)) {
                 const double ex = e->x - b.x, ey = e->y - b.y;
                 const double d = std::max(1.0, std::hypot(ex, ey));
                 b.dx += ex / d * GRAVITY_PULL;
