@@ -1,6 +1,8 @@
 #include "combat/collisions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "audio/audio.h"
 #include "core/numbers.h"
@@ -78,19 +80,37 @@ bool bullet_hits_enemy(Game& g, const Bullet& b, std::size_t idx) {
     return true;
 }
 
+struct EnemyPos {
+    double x, y;
+};
+
+// The enemies' positions in list order, packed tight for the bullets x enemies test (the Enemy
+// records are large). Nothing moves an enemy during the pass; a dead one is put at infinity,
+// which no hit test passes. Kept between frames only to reuse its storage.
+std::vector<EnemyPos>& enemy_positions(const Game& g) {
+    thread_local std::vector<EnemyPos> pos;
+    pos.clear();
+    for (const Enemy& e : g.enemies) pos.push_back({e.dead ? INFINITY : e.x, e.y});
+    return pos;
+}
+
 void bullets_vs_enemies(Game& g) {
     const std::size_t n_bullets = g.bullets.size();
     bool killed = false, spent = false;
+    std::vector<EnemyPos>& pos = enemy_positions(g);
+    const std::size_t n_enemies = pos.size();
     for (std::size_t bi = 0; bi < n_bullets; ++bi) {
         if (g.bullets[bi].dead) continue;
         const Bullet b = g.bullets[bi];  // small and flat; the hooks below may touch the game
         bool hit = false;
-        const std::size_t n_enemies = g.enemies.size();
         for (std::size_t ei = 0; ei < n_enemies; ++ei) {
-            const Enemy& e = g.enemies[ei];
-            if (e.dead || dist2(b.x, b.y, e.x, e.y) >= BULLET_ENEMY_R2) continue;
+            const EnemyPos& e = pos[ei];
+            if (dist2(b.x, b.y, e.x, e.y) >= BULLET_ENEMY_R2) continue;
             hit = true;
-            killed = bullet_hits_enemy(g, b, ei) || killed;
+            if (bullet_hits_enemy(g, b, ei)) {
+                killed = true;
+                pos[ei].x = INFINITY;
+            }
             if (!b.pierce) break;
         }
         if (hit && !b.pierce) g.bullets[bi].dead = spent = true;
