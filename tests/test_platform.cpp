@@ -103,6 +103,26 @@ TEST_F(Canvas2D, OpaquePrimitivesWriteTheirColourStraight) {
     EXPECT_EQ(c.pixel_colour(10, 65), (Colour{10, 20, 30}));
 }
 
+TEST_F(Canvas2D, OutlinesAreAsManyPixelsWideAsAsked) {
+    FontSet fonts;
+    SdlCanvas c(160, 140, fonts);
+    const Colour bg{0, 0, 0}, ink{0, 120, 255};
+    c.fill(bg);
+    c.circle(50, 40, 16, 1, ink);  // the shield ring
+    for (auto [x, y] : {std::pair{66, 40}, {34, 40}, {50, 24}, {50, 56}}) EXPECT_EQ(c.pixel_colour(x, y), ink);
+    for (auto [x, y] : {std::pair{65, 40}, {35, 40}, {50, 25}, {50, 55}}) EXPECT_EQ(c.pixel_colour(x, y), bg);
+    c.fill(bg);
+    c.circle(50, 40, 10, 3, ink);
+    EXPECT_EQ(c.pixel_colour(58, 40), ink);
+    EXPECT_EQ(c.pixel_colour(57, 40), bg);
+    c.fill(bg);
+    c.blend_ring(100, 70, 30, 2, {200, 200, 255}, 180);  // a shockwave ring
+    EXPECT_NE(c.pixel_colour(130, 70), bg);
+    EXPECT_NE(c.pixel_colour(129, 70), bg);
+    EXPECT_EQ(c.pixel_colour(128, 70), bg);
+    EXPECT_EQ(c.pixel_colour(100, 42), bg);
+}
+
 TEST_F(Canvas2D, TranslucentRingAndDimmingBlend) {
     FontSet fonts;
     SdlCanvas c(120, 120, fonts);

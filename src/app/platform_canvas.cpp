@@ -296,11 +296,12 @@ void SdlCanvas::circle(int cx, int cy, int r, int width, Colour c) {
     for (int dy = y0; dy <= y1; ++dy) {
         const double dy2 = static_cast<double>(dy) * dy;
         const int ho = static_cast<int>(std::sqrt(outer - dy2));
-        if (dy2 >= inner) {
+        if (dy2 > inner) {
             span(cy + dy, cx - ho, cx + ho, px);
         } else {
-            // Pixels strictly outside the inner radius: a ring `width` pixels thick.
-            const int hi = static_cast<int>(std::sqrt(inner - dy2 - 1e-9));
+            // Pixels strictly outside the inner radius: a ring `width` pixels thick. The root of
+            // a whole number is exact, so a pixel right on the inner radius stays out.
+            const int hi = static_cast<int>(std::sqrt(inner - dy2));
             span(cy + dy, cx - ho, cx - hi - 1, px);
             span(cy + dy, cx + hi + 1, cx + ho, px);
         }
@@ -368,8 +369,8 @@ void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha
         const double dy2 = static_cast<double>(dy) * dy;
         const int ho = static_cast<int>(std::sqrt(outer - dy2));
         int xa0 = cx - ho, xa1 = cx + ho, gap0 = 1, gap1 = 0;
-        if (dy2 < inner) {
-            const int hi = static_cast<int>(std::sqrt(inner - dy2 - 1e-9));
+        if (dy2 <= inner) {
+            const int hi = static_cast<int>(std::sqrt(inner - dy2));
             gap0 = cx - hi;
             gap1 = cx + hi;
         }
