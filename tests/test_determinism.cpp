@@ -140,6 +140,8 @@ TEST(Determinism, DigestSeesEveryPartOfTheRun) {
         {"screen state", [](Game& x) { x.state = GS::PAUSE; }},
         {"achievement", [](Game& x) { x.ACHIEVEMENTS.entry(0).second.unlocked = !x.ACHIEVEMENTS.entry(0).second.unlocked; }},
         {"toast", [](Game& x) { x.ach_toasts.push_back(Toast{"t", 1}); }},
+        {"difficulty", [](Game& x) { x.settings.difficulty += 0.25; }},
+        {"bestiary tab", [](Game& x) { x.tab_idx += 1; }},
         {"damage mark", [](Game& x) { x.took_damage_this_wave = !x.took_damage_this_wave; }},
         {"one random draw", [](Game& x) { (void)x.rng.random(); }},
     };

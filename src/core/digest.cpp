@@ -82,6 +82,8 @@ std::uint64_t run_digest(const Game& g) {
     h.i(g.wave);
     h.s(g.current_alt_wave);
     h.b(g.show_full);
+    h.d(g.settings.master_vol); h.b(g.settings.music_on); h.d(g.settings.sfx_vol); h.d(g.settings.difficulty);
+    h.b(g.settings.autofire); h.i(g.settings_cursor); h.i(g.tab_idx); h.i(g.tab_scroll);
     h.b(g.took_damage_this_wave);
     hash_player(h, g.player);
 

@@ -1,7 +1,7 @@
 #pragma once
 // A 64-bit fingerprint of everything a run consists of: the player, every entity list, the wave,
-// the screen state, the achievements and toasts, and the random generator's state. Two Games that
-// were fed the same seed, clock and input must agree on it at every frame.
+// the screen state, the settings, the achievements and toasts, and the random generator's state.
+// Two Games fed the same seed, clock and input must agree on it at every frame.
 #include <cstdint>
 
 #include "core/game.h"
