@@ -1,9 +1,10 @@
 // Whole runs from "Start" to "VICTORY!", played by a bot through the main-loop iteration, with
 // the run's invariants checked after every frame.
 //
-// Three seeds run in the ordinary build. Under AddressSanitizer (the sanitizer build of
-// ./test.sh) only the first seed runs and the others skip, since the sanitizers slow the soak
-// several times; BRAKKA_SOAK_ALL_SEEDS=1 runs all of them there too.
+// Three seeds, each with the default settings and with the hardest ones, run in the ordinary
+// build. Under AddressSanitizer (the sanitizer build of ./test.sh) only seed 1 runs and the
+// others skip, since the sanitizers slow the soak several times; BRAKKA_SOAK_ALL_SEEDS=1 runs all
+// of them there too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "soak_run.h"
 
@@ -57,10 +59,19 @@ std::string field_summary(const Game& g) {
     return os.str();
 }
 
-SoakStats play_whole_run(std::uint64_t seed) {
+// The settings a run is played with: the defaults, or the hardest difficulty (the largest waves)
+// with auto-fire off and the music silent.
+enum class Profile { Default, Hardest };
+
+SoakStats play_whole_run(std::uint64_t seed, Profile profile) {
     SoakStats st;
     Headless h(seed);
     Bot bot(seed * 7919 + 1);
+    if (profile == Profile::Hardest) {
+        h.g.settings.difficulty = 3.0;
+        h.g.settings.autofire = false;
+        h.g.settings.music_on = false;
+    }
     h.start_run();
     if (h.g.state != GS::GAME) {
         st.failure = "Start did not begin a run";
@@ -121,19 +132,20 @@ SoakStats play_whole_run(std::uint64_t seed) {
     return st;
 }
 
-class WholeRun : public ::testing::TestWithParam<std::uint64_t> {};
+class WholeRun : public ::testing::TestWithParam<std::tuple<std::uint64_t, Profile>> {};
 
 TEST_P(WholeRun, ReachesVictoryThroughEveryWaveBossPhaseAndAlternativeWave) {
+    const auto [seed, profile] = GetParam();
     const char* all = std::getenv("BRAKKA_SOAK_ALL_SEEDS");
-    if (BRAKKA_UNDER_ASAN && GetParam() != 1 && !(all && *all == '1'))
+    if (BRAKKA_UNDER_ASAN && seed != 1 && !(all && *all == '1'))
         GTEST_SKIP() << "one seed is enough under the sanitizers (BRAKKA_SOAK_ALL_SEEDS=1 runs all)";
 
-    const SoakStats st = play_whole_run(GetParam());
-    ASSERT_TRUE(st.failure.empty()) << "seed " << GetParam() << ": " << st.failure;
+    const SoakStats st = play_whole_run(seed, profile);
+    ASSERT_TRUE(st.failure.empty()) << "seed " << seed << ": " << st.failure;
 
-    std::printf("soak seed %llu: %ld frames, wave %d, %d bosses beaten, %zu boss phases, alt kinds %zu, "
+    std::printf("soak seed %llu%s: %ld frames, wave %d, %d bosses beaten, %zu boss phases, alt kinds %zu, "
                 "taken %d passives %d actives %d hearts; peaks %zu enemies %zu enemy bullets %zu bullets\n",
-                static_cast<unsigned long long>(GetParam()), st.frames, st.max_wave, st.bosses_beaten,
+                static_cast<unsigned long long>(seed), profile == Profile::Hardest ? " (hardest)" : "", st.frames, st.max_wave, st.bosses_beaten,
                 st.boss_phases.size(), st.alt_kinds.size(), st.passives_taken, st.actives_taken, st.hearts_taken, st.peak_enemies,
                 st.peak_ebullets, st.peak_bullets);
 
@@ -149,6 +161,12 @@ TEST_P(WholeRun, ReachesVictoryThroughEveryWaveBossPhaseAndAlternativeWave) {
     EXPECT_GT(st.hearts_taken, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WholeRun, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeRun,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u),
+                                            ::testing::Values(Profile::Default, Profile::Hardest)),
+                         [](const auto& info) {
+                             return "seed" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == Profile::Hardest ? "_hardest" : "_default");
+                         });
 
 }  // namespace
