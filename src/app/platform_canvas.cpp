@@ -125,7 +125,12 @@ bool same_layout_as_argb(const SDL_PixelFormat* f) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Window* window, FontSet& fonts) : window_(window), fonts_(fonts) {
-    surface_ = SDL_GetWindowSurface(window_);
+    attach(SDL_GetWindowSurface(window_));
+    dirty_.reserve(DIRTY_CAPACITY);
+}
+
+SdlCanvas::SdlCanvas(SDL_Surface* frame, FontSet& fonts) : fonts_(fonts) {
+    attach(frame);
     dirty_.reserve(DIRTY_CAPACITY);
 }
 
@@ -137,6 +142,28 @@ SdlCanvas::SdlCanvas(int w, int h, FontSet& fonts) : fonts_(fonts) {
 
 SdlCanvas::~SdlCanvas() {
     if (owns_surface_ && surface_) SDL_FreeSurface(surface_);
+    if (stand_in_) SDL_FreeSurface(stand_in_);
+}
+
+// Every primitive writes 32-bit pixels straight into surface_. A frame of another depth (a
+// 16-bit or paletted display) gets a 32-bit stand-in of its size instead, copied onto the frame
+// by flush().
+void SdlCanvas::attach(SDL_Surface* frame) {
+    surface_ = frame;
+    frame_ = nullptr;
+    if (!frame || frame->format->BytesPerPixel == 4) return;
+    if (!stand_in_ || stand_in_->w != frame->w || stand_in_->h != frame->h) {
+        if (stand_in_) SDL_FreeSurface(stand_in_);
+        stand_in_ = make_offscreen(frame->w, frame->h);
+        // Copied as it is: no blending with what the frame held before.
+        if (stand_in_) SDL_SetSurfaceBlendMode(stand_in_, SDL_BLENDMODE_NONE);
+    }
+    surface_ = stand_in_;
+    if (stand_in_) frame_ = frame;
+}
+
+void SdlCanvas::flush() {
+    if (frame_ && surface_) SDL_BlitSurface(surface_, nullptr, frame_, nullptr);
 }
 
 void SdlCanvas::resize(int w, int h) {
@@ -147,9 +174,9 @@ void SdlCanvas::resize(int w, int h) {
             SDL_FreeSurface(surface_);
             surface_ = s;
         }
-    } else {
+    } else if (window_) {
         // The old window surface is invalid after a resize: fetch the new one.
-        surface_ = SDL_GetWindowSurface(window_);
+        attach(SDL_GetWindowSurface(window_));
     }
 }
 

@@ -15,6 +15,8 @@ public:
     SdlCanvas(SDL_Window* window, FontSet& fonts);
     // Draws into an offscreen ARGB surface of its own (tests, benchmarks).
     SdlCanvas(int w, int h, FontSet& fonts);
+    // Draws for a frame surface the caller owns and keeps alive (tests).
+    SdlCanvas(SDL_Surface* frame, FontSet& fonts);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -31,6 +33,9 @@ public:
     void blend_ring(int cx, int cy, int r, int width, Colour c, int alpha) override;
     void dim(Colour c, int alpha) override;
     void text(std::string_view t, double x, double y, Colour c, FontId f) override;
+
+    // Puts what was drawn onto the frame; call before presenting it.
+    void flush();
 
     SDL_Surface* surface() const { return surface_; }
     Uint32 pixel(int x, int y) const;  // for tests
@@ -60,10 +65,13 @@ private:
     void line(int x0, int y0, int x1, int y1, Uint32 px);
     bool lock();
     void unlock();
+    void attach(SDL_Surface* frame);
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // what we draw on
     bool owns_surface_ = false;
+    SDL_Surface* frame_ = nullptr;    // a frame not 32 bits deep, fed from the stand-in below
+    SDL_Surface* stand_in_ = nullptr;
     FontSet& fonts_;
 
     std::vector<SDL_Rect> dirty_;  // capacity fixed at construction

@@ -122,6 +122,7 @@ HeldKeys Platform::held() const {
 
 void Platform::present() {
     if (!window_) return;
+    canvas_->flush();
     if (SDL_UpdateWindowSurface(window_) != 0) {
         // The surface went stale (a resize we have not heard of yet): fetch it for the next frame.
         canvas_->resize(0, 0);
