@@ -126,6 +126,22 @@ void BM_StepDraw(benchmark::State& state, Scenario s, Resolution r) {
     m.report(state);
 }
 
+// A paused frame: the scene drawn without a step, under the dimmed pause overlay.
+void BM_PausedFrame(benchmark::State& state, Scenario s, Resolution r) {
+    World& w = world(s, r, true);
+    Game& g = w.game();
+    Meter m(w);
+    const HeldKeys held = g.held;
+    for (auto _ : state) {
+        g.state = GS::PAUSE;
+        w.tick();
+        iterate(g, {}, held);
+        benchmark::ClobberMemory();
+    }
+    g.state = GS::GAME;
+    m.report(state);
+}
+
 // The figure we quote: the heaviest wave the rules allow, stepped and drawn.
 void BM_PeakFrame(benchmark::State& state, Resolution r) { BM_StepDraw(state, Scenario::peak, r); }
 
@@ -178,6 +194,9 @@ void register_all() {
                 ->Unit(ms);
     for (Resolution r : {LARGE, SMALL})
         benchmark::RegisterBenchmark(("BM_PeakFrame/" + res_name(r)).c_str(), BM_PeakFrame, r)->Unit(ms);
+    for (Resolution r : {LARGE, SMALL})
+        benchmark::RegisterBenchmark(("BM_PausedFrame/peak/" + res_name(r)).c_str(), BM_PausedFrame, Scenario::peak, r)
+            ->Unit(ms);
     benchmark::RegisterBenchmark("BM_Startup", BM_Startup)->Unit(ms);
     benchmark::RegisterBenchmark("BM_StartupToFirstFrame", BM_StartupToFirstFrame)->Unit(ms);
 }

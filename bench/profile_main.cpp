@@ -7,6 +7,7 @@
 // --collect-atstart=no --toggle-collect='*measured_frame*'` counts exactly the frames.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "alloc_counter.h"
+#include "core/digest.h"
 #include "render/scene.h"
 #include "scenarios.h"
 
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
                     argv[1], w, h, std::string(mode_text).c_str(), frames, frames ? 1000.0 * seconds / frames : 0.0,
                     frames ? static_cast<double>(allocs) / frames : 0.0, g.enemies.size(), g.ebullets.size(),
                     g.bullets.size());
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+        // The whole run state at the end: an optimisation that keeps every rule keeps this.
+        std::printf("run digest: %016llx\n", static_cast<unsigned long long>(brakka::run_digest(g)));
         if (frames <= 0) rc = 2;
     }
     TTF_Quit();

@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and prints the table of frame-time figures, which it also
+# writes to docs/performance.md:
+#   - median time per frame (real and CPU) over repetitions, and its share of a 60 fps frame;
+#   - heap allocations per measured frame (operator new, counted in the benchmark binary);
+#   - text-cache hit rate of the measured frames;
+#   - instructions per peak frame from callgrind: brakka_profile plays the scenario and only
+#     its measured_frame() is collected (--collect-atstart=no --toggle-collect), so the total
+#     divided by the number of frames is the cost of one frame;
+#   - peak resident memory of the heaviest scenario (storm at 1920 x 1080), from /usr/bin/time
+#     when it is there, else from getrusage inside the driver.
+# Options: --quick (fewer and shorter repetitions), --no-valgrind, --no-doc.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+REPS=5
+MIN_TIME=0.5
+VALGRIND=1
+WRITE_DOC=1
+for arg in "$@"; do
+    case "$arg" in
+        --quick) REPS=3; MIN_TIME=0.1 ;;
+        --no-valgrind) VALGRIND=0 ;;
+        --no-doc) WRITE_DOC=0 ;;
+        *) echo "usage: $0 [--quick] [--no-valgrind] [--no-doc]" >&2; exit 2 ;;
+    esac
+done
+
+BUILD=build/bench
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAKKA_BENCH=ON -DBRAKKA_TESTS=OFF \
+    ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
+cmake --build "$BUILD" -j 2 --target brakka_bench brakka_profile >/dev/null
+BENCH="$BUILD/bench/brakka_bench"
+PROFILE="$BUILD/bench/brakka_profile"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+echo "== benchmarks ($REPS repetitions of at least ${MIN_TIME}s each)" >&2
+"$BENCH" --benchmark_repetitions="$REPS" --benchmark_min_time="$MIN_TIME" \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$TMP/bench.json" --benchmark_out_format=json >&2
+
+# One line per aggregate: name aggregate real_ms cpu_ms allocs text_hit_pct
+awk '
+    /^ *\{/ { name = ""; agg = ""; real = ""; cpu = ""; allocs = "-"; hit = "-"; unit = "ms" }
+    /"name":/ { gsub(/[",]/, "", $2); name = $2 }
+    /"aggregate_name":/ { gsub(/[",]/, "", $2); agg = $2 }
+    /"real_time":/ { gsub(/,/, "", $2); real = $2 }
+    /"cpu_time":/ { gsub(/,/, "", $2); cpu = $2 }
+    /"time_unit":/ { gsub(/[",]/, "", $2); unit = $2 }
+    /"allocs_per_frame":/ { gsub(/,/, "", $2); allocs = $2 }
+    /"text_hit_pct":/ { gsub(/,/, "", $2); hit = $2 }
+    /^ *\}/ {
+        if (name != "" && agg != "") {
+            f = unit == "us" ? 0.001 : unit == "ns" ? 0.000001 : unit == "s" ? 1000 : 1
+            sub(/_(mean|median|stddev|cv)$/, "", name)
+            print name, agg, real * f, cpu * f, allocs, hit
+        }
+        name = ""
+    }' "$TMP/bench.json" > "$TMP/rows.txt"
+
+# Targets, in ms per frame (start-up: ms in all).
+target_of() {
+    case "$1" in
+        BM_PeakFrame/1920x1080) echo 2.0 ;;
+        BM_PeakFrame/960x540) echo 1.0 ;;
+        BM_StepDraw/storm/960x540) echo 4.0 ;;
+        BM_FrameStep/peak) echo 0.4 ;;
+        BM_StepDraw/wave1/960x540 | BM_StepDraw/wave1/1920x1080) echo 0.25 ;;
+        BM_StartupToFirstFrame) echo 150 ;;
+        *) echo "" ;;
+    esac
+}
+
+table() {
+    echo "| Benchmark | median real (ms) | median CPU (ms) | share of 16.67 ms | allocations / frame | text-cache hits | target (ms) |"
+    echo "|---|---:|---:|---:|---:|---:|---:|"
+    awk '$2 == "median" { print $1 }' "$TMP/rows.txt" | while read -r name; do
+        med=$(awk -v n="$name" '$1 == n && $2 == "median"' "$TMP/rows.txt")
+        mean=$(awk -v n="$name" '$1 == n && $2 == "mean"' "$TMP/rows.txt")
+        real=$(echo "$med" | awk '{ printf "%.4f", $3 }')
+        cpu=$(echo "$med" | awk '{ printf "%.4f", $4 }')
+        share=$(echo "$med" | awk '{ printf "%.1f %%", 100 * $3 / 16.667 }')
+        allocs=$(echo "$mean" | awk '{ print ($5 == "-" ? "-" : sprintf("%.3f", $5)) }')
+        hit=$(echo "$med" | awk '{ print ($6 == "-" ? "-" : sprintf("%.2f %%", $6)) }')
+        target=$(target_of "$name")
+        verdict=""
+        if [ -n "$target" ]; then
+            verdict=$(awk -v r="$real" -v t="$target" 'BEGIN { print (r <= t ? "≤ " t " ✔" : "≤ " t " ✘") }')
+        fi
+        case "$name" in BM_Startup*) share="-" ;; esac
+        echo "| $name | $real | $cpu | $share | $allocs | $hit | $verdict |"
+    done
+}
+
+instructions() {
+    local scen=$1 w=$2 h=$3 frames=$4 out="$TMP/cg.$1.$2"
+    valgrind --tool=callgrind --collect-atstart=no --toggle-collect='brakka::bench::measured_frame*' \
+        --callgrind-out-file="$out" "$PROFILE" "$scen" "$w" "$h" "$frames" step >/dev/null 2>&1
+    awk -v n="$frames" '/^(summary|totals):/ { printf "%.0f", $2 / n; exit }' "$out"
+}
+
+rss_line() {
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -v "$PROFILE" storm 1920 1080 600 step 2>"$TMP/time.txt" >/dev/null
+        awk -F: '/Maximum resident set size/ { printf "%.1f MB (/usr/bin/time -v)", $2 / 1024 }' "$TMP/time.txt"
+    else
+        "$PROFILE" storm 1920 1080 600 step | awk '/peak resident memory/ { print $4 " MB (getrusage)" }'
+    fi
+}
+
+{
+    echo "# Performance"
+    echo
+    echo "Measured by \`scripts/bench.sh\` on $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'))," \
+         "one thread, Release build, $(date -u +%Y-%m-%d). Medians of $REPS repetitions."
+    echo
+    table
+    echo
+    if [ "$VALGRIND" = 1 ] && command -v valgrind >/dev/null; then
+        echo "Instructions per frame (callgrind, step + draw, 20 measured frames after the warm-up):"
+        echo
+        echo "| Scenario | instructions / frame |"
+        echo "|---|---:|"
+        for s in "peak 1920 1080" "peak 960 540" "storm 960 540" "wave1 960 540"; do
+            set -- $s
+            echo "| $1 at $2 × $3 | $(instructions "$1" "$2" "$3" 20) |"
+        done
+        echo
+    fi
+    echo "Peak resident memory, storm at 1920 × 1080 (the heaviest state): $(rss_line)."
+} > "$TMP/performance.md"
+
+cat "$TMP/performance.md"
+if [ "$WRITE_DOC" = 1 ]; then
+    mkdir -p docs
+    {
+        cat "$TMP/performance.md"
+        echo
+        cat <<'NOTES'
+## How the figures are made
+
+**Scenarios.** Every benchmark builds a started `Game` with a fixed seed and a manual clock
+that moves 1/60 s per frame (`dt` = 1/60), and puts it in a fixed state through the game's own
+functions (`spawn_enemy`, `spawn_boss`, `apply_passive`, `pick_active`, `enemy_fire`):
+
+| Scenario | State |
+|---|---|
+| `wave1` | a plain wave 1 (8 enemies from the wave-1 pool), the starting player firing the pistol upward |
+| `peak` | wave 99, HORDE at difficulty 3.0 = 288 enemies; the player holds the minigun with Triple Shot, Piercing, Gravity, Lightning, Mirror Shot and the turrets, fires upward; 3,000 enemy bullets in flight; no boss |
+| `storm` | `peak` with 13,000 enemy bullets in flight (10,000 more) |
+| `boss100` | GOD at wave 100 in its third phase; the player has every passive item and every active ability, minigun firing |
+
+In `peak`, `storm` and `boss100` the player also owns every active ability and every weapon
+unlock, as a player at wave 99 long has: the HUD lists 28 actives (its heaviest form), and no
+loot taken during the measurement can add an entry to a list.
+
+**Holding the load.** Before every measured frame the field is checked and, only if it drifted,
+put back with the timer paused (`state.PauseTiming()`); allocations made there are not counted:
+an enemy that died is replaced by a fresh `spawn_enemy` of the same wave; enemy bullets are held
+within ±5 % of the target by volleys of the enemies on the field (`enemy_fire`), and above it the
+oldest are dropped; GOD's hit points go back to 3,000 when they fall under 1,000, so it stays in
+phase 3; the player's kit (effects, numbers, owned weapons and actives) is put back when loot
+changed it; loot within the player's reach is cleared away and at most 40 pieces of each kind
+lie on the field; the reserve ammunition is refilled. The player has 10⁹ s of invulnerability:
+every hit still lands, is tested and spends the enemy bullet, but none counts. Everything else
+runs by the game's rules: enemies chase, fire, burn and die; bullets fly, pierce, chain and bend.
+
+**Benchmarks.**
+- `BM_FrameStep/<scenario>`: `frame_step` alone at 960 × 540. `frame_step` ends by drawing the
+  scene, so it draws into a `RecordingCanvas` with `keep = false`: the scene and HUD code run,
+  the canvas only counts the calls.
+- `BM_DrawGame/<scenario>/<resolution>`: `draw_game` alone (scene, HUD and toasts) into the real
+  `SdlCanvas` on an offscreen ARGB8888 surface (SDL's dummy video driver); the state stays as it
+  is and the clock moves on.
+- `BM_StepDraw/<scenario>/<resolution>`: a whole frame, `frame_step` into the real `SdlCanvas`.
+- `BM_PeakFrame/<resolution>`: the same for `peak`: the figure we quote.
+- `BM_Startup`: `startup(g)` with a silent sound: every sound synthesised, every table built.
+- `BM_StartupToFirstFrame`: fonts opened, the frame surface made, `startup`, and the title menu
+  drawn. Creating the window itself is not included (there is no display here).
+
+**Counters.** `allocations / frame`: the benchmark binary replaces the global `operator new`
+and `operator delete` with counting versions; the count of the measured frames (refills left
+out) divided by the iterations. SDL's own `malloc` calls (a newly rendered text surface) are not
+`operator new` and are not counted. `text-cache hits`: hits of the text cache over all lookups
+in the measured frames; a miss is a changed score, ammunition or reserve count.
+`brakka_profile … trace` prints the call stack of every allocation in a measured frame.
+
+**Instructions per frame.** `brakka_profile <scenario> <w> <h> 20 step` builds the scenario,
+warms it up for 240 frames and plays 20 more, each inside `measured_frame()`; callgrind runs
+with `--collect-atstart=no --toggle-collect='brakka::bench::measured_frame*'`, so its total is
+the instructions of exactly those 20 frames, and the table shows the total divided by 20.
+
+**Memory.** The peak resident set of `brakka_profile storm 1920 1080 600 step`: the whole game,
+its fonts and text cache and a 1920 × 1080 frame, with 13,000 enemy bullets in flight.
+
+**Noise.** The machine has two cores shared with other work; the real time then exceeds the CPU
+time of the same frames. Both are shown.
+
+## What made it fast
+
+- **Clearing the frame** was most of every frame: `SDL_FillRect` writes the whole frame with
+  non-temporal stores (about 1.3 ms at 1920 × 1080). The canvas now remembers the places it drew
+  since the last fill (clipped bounding boxes of every primitive and text) and a fill in the same
+  colour clears only those; past half the frame, or after a dim, resize or a fill of another
+  colour, it clears everything. The pixels are those of a full clear: a test draws every frame of
+  a busy run (rings, black hole, pause dimming, resizes) and random primitives on and off the
+  frame edges both ways and compares every pixel.
+- **Text**: only the inked part of a cached text is copied (found once when it is rendered), and
+  the copy is our own SSE2 loop that skips clear and copies opaque pixel groups and blends the
+  rest with SDL's own formula. At start-up it blends a probe of every alpha both ways and falls
+  back to `SDL_BlitSurface` if any pixel differs; the frame test above compares with SDL's blend.
+- **Text cache**: an LRU of 2,048 fixed slots with an open-addressing index, made once, so a
+  miss during play (a new score) allocates nothing of ours; steady-state hit rate above 99 %.
+- **Small filled circles** (every bullet) use half-widths worked out once with the same `sqrt`,
+  and colours are mapped without a call into SDL.
+- **No allocation per frame**: the HUD builds its lines in a stack buffer; a run's reset makes
+  room in every list for the heaviest waves.
+- **Collision and gravity searches** read a packed copy of the enemies' positions in list order
+  instead of the large `Enemy` records. Same order, same arithmetic, same results: the run
+  digest after 600 frames of every scenario is unchanged, and the unit tests pin ties and order.
+- Kept as they are, on purpose: `std::hypot` (a faster square root could differ in the last bit
+  and change a later hit), and every all-pairs pass (no spatial index: the packed scans are fast
+  enough and keep the order of hits by construction).
+NOTES
+    } > docs/performance.md
+fi
