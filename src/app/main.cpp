@@ -15,7 +15,9 @@ int main() {
     }
     SystemClock clock;
     std::random_device rd;
-    const std::uint64_t seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    const std::uint64_t high = rd();
+    const std::uint64_t low = rd();
+    const std::uint64_t seed = (high << 32) ^ low;
     Game g(clock, platform.canvas(), platform.sound(), seed);
     startup(g);
 
