@@ -213,3 +213,35 @@ TEST_F(TextCache, InkHoldsEveryCoveredPixelAndTouchesEachEdge) {
         EXPECT_EQ(again.h, ink.h);
     }
 }
+
+// The dimming layer, four pixels at a time, gives each channel (c * a + d * (255 - a)) / 255
+// (division rounding down), on every pixel of a row whose width is not a multiple of four.
+TEST_F(FastCanvas, DimmingBlendsEveryPixelByTheFormula) {
+    FontSet fonts;
+    SdlCanvas c(37, 5, fonts);
+    std::mt19937 rng(5);
+    auto byte = [&] { return std::uniform_int_distribution<int>(0, 255)(rng); };
+    struct Case { Colour c; int alpha; };
+    for (auto k : {Case{{0, 0, 0}, 160}, Case{{255, 255, 255}, 1}, Case{{17, 200, 99}, 254}, Case{{5, 6, 7}, 255},
+                   Case{{250, 0, 128}, 300}}) {
+        std::vector<Colour> before;
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 37; ++x) {
+                const Colour d{byte(), byte(), byte()};
+                c.fill_rect(x, y, 1, 1, d);
+                before.push_back(d);
+            }
+        }
+        c.dim(k.c, k.alpha);
+        const int a = std::min(k.alpha, 255);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 37; ++x) {
+                const Colour d = before[static_cast<std::size_t>(y * 37 + x)];
+                const Colour want{(k.c.r * a + d.r * (255 - a)) / 255, (k.c.g * a + d.g * (255 - a)) / 255,
+                                  (k.c.b * a + d.b * (255 - a)) / 255};
+                ASSERT_EQ(c.pixel_colour(x, y), want) << "alpha " << k.alpha << " at " << x << "," << y;
+                EXPECT_EQ(c.pixel(x, y) >> 24, 0xffu) << "the frame stays opaque";
+            }
+        }
+    }
+}

@@ -425,9 +425,33 @@ void SdlCanvas::dim(Colour c, int alpha) {
         // The common XRGB/ARGB layout: blend channel by channel without unpacking.
         const Uint32 cr = static_cast<Uint32>(c.r * a), cg = static_cast<Uint32>(c.g * a), cb = static_cast<Uint32>(c.b * a);
         const Uint32 keep = static_cast<Uint32>(255 - a);
+#if defined(__SSE2__)
+        // Four pixels at a time in 16-bit lanes: v = c * a + d * (255 - a) is at most 65025, and
+        // for such v, v / 255 == (v + 1 + (v >> 8)) >> 8 exactly. The alpha byte is kept.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+        const __m128i add16 = _mm_set_epi16(0, static_cast<short>(cr), static_cast<short>(cg), static_cast<short>(cb), 0,
+                                            static_cast<short>(cr), static_cast<short>(cg), static_cast<short>(cb));
+        const __m128i one16 = _mm_set1_epi16(1);
+        const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        auto dim16 = [&](__m128i d16) {
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, keep16), add16);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one16), _mm_srli_epi16(v, 8)), 8);
+        };
+#endif
         for (int y = 0; y < surface_->h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + static_cast<long>(y) * surface_->pitch);
-            for (int x = 0; x < surface_->w; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= surface_->w; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i lo = dim16(_mm_unpacklo_epi8(p, zero));
+                const __m128i hi = dim16(_mm_unpackhi_epi8(p, zero));
+                const __m128i rgb = _mm_andnot_si128(alpha_bits, _mm_packus_epi16(lo, hi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(rgb, _mm_and_si128(p, alpha_bits)));
+            }
+#endif
+            for (; x < surface_->w; ++x) {
                 const Uint32 p = row[x];
                 const Uint32 r = (cr + ((p >> 16) & 255) * keep) / 255;
                 const Uint32 g = (cg + ((p >> 8) & 255) * keep) / 255;
