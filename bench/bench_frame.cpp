@@ -21,7 +21,7 @@ namespace brakka::bench {
 
 namespace {
 
-constexpr int WARM_UP_FRAMES = 240;
+constexpr int WARM_UP_FRAMES = 600;  // 10 s of play: caches, list capacities and one-off unlocks settle
 
 struct Resolution {
     int w, h;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         World world(s, w, h, mode != Mode::sim);
-        world.warm_up(240);
+        world.warm_up(600);  // the same 10 s of play as the benchmarks
         std::uint64_t allocs = 0;
         double seconds = 0;
         for (int i = 0; i < frames; ++i) {

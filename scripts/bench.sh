@@ -189,7 +189,7 @@ in the measured frames; a miss is a changed score, ammunition or reserve count.
 `brakka_profile … trace` prints the call stack of every allocation in a measured frame.
 
 **Instructions per frame.** `brakka_profile <scenario> <w> <h> 20 step` builds the scenario,
-warms it up for 240 frames and plays 20 more, each inside `measured_frame()`; callgrind runs
+warms it up for 600 frames (10 s of play) and plays 20 more, each inside `measured_frame()`; callgrind runs
 with `--collect-atstart=no --toggle-collect='brakka::bench::measured_frame*'`, so its total is
 the instructions of exactly those 20 frames, and the table shows the total divided by 20.
 
