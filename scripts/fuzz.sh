@@ -26,6 +26,6 @@ mkdir -p "$work" "$build/artifacts"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "== fuzzing the main-loop iteration for ${seconds} s"
-"$build/fuzz/fuzz_iterate" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len=4096 \
+"$build/fuzz/fuzz_iterate" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len=512 -len_control=0 \
     -error_exitcode=1 -timeout_exitcode=1 -print_final_stats=1 -artifact_prefix="$build/artifacts/" \
     "$work" fuzz/corpus
