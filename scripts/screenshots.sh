@@ -59,14 +59,19 @@ import -window root "$out/screenshot-menu.png"
 # "Start" is highlighted when the menu opens.
 xdotool key --delay 80 Return
 sleep 0.5
-# Walk right and up while shooting right, so the shot shows bullets in flight.
-held=(Right d)
+# Play a few seconds as a player would: strafe under the enemies while shooting up, then keep
+# firing while stepping up, so the shot shows bullets in flight, hits and enemy fire.
+held=(Up a)
 xdotool keydown "${held[@]}"
-sleep 1
+sleep 1.5
+xdotool keyup a
+held=(Up d)
+xdotool keydown d
+sleep 2.5
 xdotool keyup d
-held=(Right w)
+held=(Up w)
 xdotool keydown w
-sleep 0.8
+sleep 0.6
 import -window root "$out/screenshot-play.png"
 xdotool keyup "${held[@]}"
 held=()
