@@ -11,10 +11,22 @@ export GAME_WRAPPER="env SDL_FRAMEBUFFER_ACCELERATION=0 valgrind --leak-check=fu
     --errors-for-leak-kinds=definite,indirect --error-exitcode=99 --num-callers=40
     --suppressions=$SUPP --log-file=$LOG"
 
+# until_colour NAME X Y W H R G B MIN: waits up to 60 s (valgrind slows the game down many times,
+# more so on a busy machine) for at least MIN pixels of the colour in the region.
+until_colour() {
+    local name=$1 x=$2 y=$3 w=$4 h=$5 r=$6 g=$7 b=$8 min=$9 n
+    for _ in $(seq 120); do
+        n=$(count_colour "$(shot "$name")" "$x" "$y" "$w" "$h" "$r" "$g" "$b" 30)
+        [ "$n" -gt "$min" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 start_x 960x540x24
 start_game
-# Valgrind runs the game many times slower: give each step time to land.
-sleep 3
+# The menu's green "Start" entry: start-up has finished.
+until_colour menu 420 238 120 30 0 255 120 20 || fail "the menu never appeared under valgrind"
 tap Return
 sleep 2
 hold Up 1.5
@@ -24,10 +36,8 @@ tap space
 xdotool keydown ctrl keydown Right; sleep 1; xdotool keyup Right keyup ctrl
 hold w 1
 tap Escape
-sleep 2
 # The pause overlay's white "PAUSED" proves the keys reached a run under way.
-paused=$(count_colour "$(shot paused)" 410 180 220 50 255 255 255 30)
-[ "$paused" -gt 20 ] || fail "no pause overlay: the run did not take the keys ($paused white pixels)"
+until_colour paused 410 180 220 50 255 255 255 20 || fail "no pause overlay: the run did not take the keys"
 tap q
 # Waited for here rather than in a $(...) subshell, which cannot collect the game's status.
 for _ in $(seq 1200); do
