@@ -8,7 +8,10 @@
 #     its measured_frame() is collected (--collect-atstart=no --toggle-collect), so the total
 #     divided by the number of frames is the cost of one frame;
 #   - peak resident memory of the heaviest scenario (storm at 1920 x 1080), from /usr/bin/time
-#     when it is there, else from getrusage inside the driver.
+#     when it is there, else from getrusage inside the driver;
+#   - start-up of the real executable, from exec to its first presented frame: SDL's dummy video
+#     driver writes every presented frame to a BMP file when SDL_VIDEO_DUMMY_SAVE_FRAMES is set,
+#     and the time until the first file appears is taken (median of 5 starts).
 # Options: --quick (fewer and shorter repetitions), --no-valgrind, --no-doc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +32,8 @@ done
 BUILD=build/bench
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAKKA_BENCH=ON -DBRAKKA_TESTS=OFF \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
-cmake --build "$BUILD" -j 2 --target brakka_bench brakka_profile >/dev/null
+cmake --build "$BUILD" -j 2 --target brakka brakka_bench brakka_profile >/dev/null
+GAME="$PWD/$BUILD/brakka"
 BENCH="$BUILD/bench/brakka_bench"
 PROFILE="$BUILD/bench/brakka_profile"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -111,6 +115,31 @@ rss_line() {
     fi
 }
 
+# Milliseconds from exec to the first frame the game presents (one start).
+first_frame_ms() {
+    local dir pid t0 t1
+    dir=$(mktemp -d)
+    t0=$(date +%s%N)
+    (cd "$dir" && SDL_VIDEO_DUMMY_SAVE_FRAMES=1 exec "$GAME") &
+    pid=$!
+    local deadline=$((t0 + 20000000000))  # 20 s: the game never showed a frame
+    while ! compgen -G "$dir/*.bmp" >/dev/null && kill -0 "$pid" 2>/dev/null; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || break
+        sleep 0.001
+    done
+    t1=$(date +%s%N)
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$dir"
+    echo $(((t1 - t0) / 1000000))
+}
+
+startup_line() {
+    local runs=()
+    for _ in 1 2 3 4 5; do runs+=("$(first_frame_ms)"); done
+    printf '%s\n' "${runs[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%d ms (median of %d starts; target ≤ 150 ms)", v[int((NR + 1) / 2)], NR }'
+}
+
 {
     echo "# Performance"
     echo
@@ -130,7 +159,9 @@ rss_line() {
         done
         echo
     fi
-    echo "Peak resident memory, storm at 1920 × 1080 (the heaviest state): $(rss_line)."
+    echo "Peak resident memory, storm at 1920 × 1080 (the heaviest state): $(rss_line); target ≤ 80 MB."
+    echo
+    echo "Start-up of the real executable, from exec to its first presented frame (dummy drivers): $(startup_line)."
 } > "$TMP/performance.md"
 
 cat "$TMP/performance.md"
@@ -179,7 +210,10 @@ runs by the game's rules: enemies chase, fire, burn and die; bullets fly, pierce
 - `BM_PeakFrame/<resolution>`: the same for `peak`: the figure we quote.
 - `BM_Startup`: `startup(g)` with a silent sound: every sound synthesised, every table built.
 - `BM_StartupToFirstFrame`: fonts opened, the frame surface made, `startup`, and the title menu
-  drawn. Creating the window itself is not included (there is no display here).
+  drawn. Creating the window itself is not included (there is no display here); the line under
+  the tables times the real executable instead, from `exec` to its first presented frame, with
+  SDL's dummy drivers (`SDL_VIDEO_DUMMY_SAVE_FRAMES` makes the dummy driver write each presented
+  frame to a file; the time until the first file appears is taken).
 
 **Counters.** `allocations / frame`: the benchmark binary replaces the global `operator new`
 and `operator delete` with counting versions; the count of the measured frames (refills left
