@@ -69,20 +69,22 @@ count_colour() {
             if (dr <= t && dg <= t && db <= t) n++ } END { print n + 0 }'
 }
 
-# wait_exit SECONDS: waits for the game to end; prints its exit status.
+# wait_exit SECONDS: waits for the game to end and sets EXIT_RC to its status ("timeout" when
+# it is still running). Call it in this shell, not in $(...): only the shell that started the
+# game can collect its status.
+EXIT_RC=""
 wait_exit() {
     local limit=$1
+    EXIT_RC="timeout"
     for _ in $(seq $((limit * 10))); do
         if ! kill -0 "$GAME_PID" 2>/dev/null; then
-            local rc=0
-            wait "$GAME_PID" || rc=$?
+            EXIT_RC=0
+            wait "$GAME_PID" || EXIT_RC=$?
             GAME_PID=""
-            echo "$rc"
             return 0
         fi
         sleep 0.1
     done
-    echo "timeout"
 }
 
 # centroid_x FILE X Y W H R G B TOL: mean x of the matching pixels of the region (-1 when none).

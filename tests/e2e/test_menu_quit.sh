@@ -20,6 +20,6 @@ green_start=$(count_colour "$menu2" 420 238 120 30 0 255 120 40)
 [ "$green_quit" -gt 10 ] && [ "$green_start" -eq 0 ] || fail "Up did not move the highlight to Quit"
 
 tap Return
-rc=$(wait_exit 10)
-[ "$rc" = "0" ] || fail "Quit ended with status $rc"
+wait_exit 10
+[ "$EXIT_RC" = "0" ] || fail "Quit ended with status $EXIT_RC"
 echo "ok: menu drawn, Up highlights Quit, Quit exits 0"

@@ -38,6 +38,6 @@ rows=$(rows_with_colour "$s3" "$col" 0 16 440 255 255 0 30)
 tap Escape
 sleep 0.3
 tap q
-rc=$(wait_exit 10)
-[ "$rc" = "0" ] || fail "quitting from the pause overlay ended with status $rc"
+wait_exit 10
+[ "$EXIT_RC" = "0" ] || fail "quitting from the pause overlay ended with status $EXIT_RC"
 echo "ok: start, move, fire, pause and quit"
