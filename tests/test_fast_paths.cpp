@@ -245,3 +245,29 @@ TEST_F(FastCanvas, DimmingBlendsEveryPixelByTheFormula) {
         }
     }
 }
+
+// Black over a black frame changes only what was drawn, so the dimming layer may skip the rest:
+// overlapping places dimmed once each, a second layer over the first, and the clear that follows
+// all leave the pixels of the plain canvas.
+TEST_F(FastCanvas, DimmingOverAFewDrawnPlacesEqualsDimmingEverything) {
+    FontSet fonts;
+    SdlCanvas ref(300, 200, fonts), fast(300, 200, fonts);
+    ref.set_partial_clear(false);
+    ref.set_fast_text(false);
+    for (int frame = 0; frame < 4; ++frame) {
+        const Colour bg = frame == 2 ? Colour{40, 40, 40} : Colour{0, 0, 0};  // grey is no fixed point
+        for (SdlCanvas* c : {&ref, &fast}) {
+            c->fill(bg);
+            c->fill_rect(10 + frame, 10, 50, 20, {200, 100, 50});
+            c->fill_rect(40, 15, 50, 30, {10, 250, 90});  // overlaps the first
+            c->fill_circle(45, 20, 6, {255, 255, 0});
+            c->text("PAUSED", 120.5, 80, WHITE, FontId::FONT_L);
+            c->text("Score 12", 100, 90, GRAY, FontId::FONT_S);  // overlaps the title
+            c->fill_circle(298, 199, 3, {255, 0, 0});          // clipped at the corner
+            c->dim({0, 0, 0}, 160);
+            if (frame == 1) c->dim({0, 0, 0}, 100);  // a second layer dims again
+            c->text("ESC", 130, 120, WHITE, FontId::FONT_S);
+        }
+        ASSERT_EQ(first_difference(ref, fast), "") << "frame " << frame;
+    }
+}

@@ -22,6 +22,9 @@ constexpr long long FAR = 1 << 20;
 
 // Places drawn since the last fill; more than these and the next fill clears everything.
 constexpr std::size_t DIRTY_CAPACITY = 32768;
+// Rows of the per-row spans made room for at construction (a 4K frame); a taller frame makes
+// room once when it is first dimmed.
+constexpr std::size_t ROWS_RESERVED = 2160;
 // Clearing a place costs its pixels plus this many pixels' worth per row it spans.
 constexpr long long ROW_CHARGE = 8;
 
@@ -127,17 +130,23 @@ bool same_layout_as_argb(const SDL_PixelFormat* f) {
 SdlCanvas::SdlCanvas(SDL_Window* window, FontSet& fonts) : window_(window), fonts_(fonts) {
     attach(SDL_GetWindowSurface(window_));
     dirty_.reserve(DIRTY_CAPACITY);
+    row_lo_.reserve(ROWS_RESERVED);
+    row_hi_.reserve(ROWS_RESERVED);
 }
 
 SdlCanvas::SdlCanvas(SDL_Surface* frame, FontSet& fonts) : fonts_(fonts) {
     attach(frame);
     dirty_.reserve(DIRTY_CAPACITY);
+    row_lo_.reserve(ROWS_RESERVED);
+    row_hi_.reserve(ROWS_RESERVED);
 }
 
 SdlCanvas::SdlCanvas(int w, int h, FontSet& fonts) : fonts_(fonts) {
     surface_ = make_offscreen(w, h);
     owns_surface_ = true;
     dirty_.reserve(DIRTY_CAPACITY);
+    row_lo_.reserve(ROWS_RESERVED);
+    row_hi_.reserve(ROWS_RESERVED);
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -415,19 +424,28 @@ void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha
     mark(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r, 2LL * r + 1, 2LL * r + 1);
 }
 
-void SdlCanvas::dim(Colour c, int alpha) {
-    if (!surface_ || alpha <= 0) return;
-    if (!lock()) return;
-    dirty_all_ = true;  // every pixel changes
-    const int a = std::min(alpha, 255);
-    const SDL_PixelFormat* fmt = surface_->format;
-    if (fmt->BytesPerPixel == 4 && fmt->Rmask == 0x00ff0000 && fmt->Gmask == 0x0000ff00 && fmt->Bmask == 0x000000ff) {
-        // The common XRGB/ARGB layout: blend channel by channel without unpacking.
-        const Uint32 cr = static_cast<Uint32>(c.r * a), cg = static_cast<Uint32>(c.g * a), cb = static_cast<Uint32>(c.b * a);
-        const Uint32 keep = static_cast<Uint32>(255 - a);
+namespace {
+
+// The dimming layer on the XRGB/ARGB layout: each channel becomes (c * a + d * (255 - a)) / 255
+// and the alpha byte stays.
+struct DimOp {
+    Uint32 cr, cg, cb, keep;
+    DimOp(Colour c, int a)
+        : cr(static_cast<Uint32>(c.r * a)), cg(static_cast<Uint32>(c.g * a)), cb(static_cast<Uint32>(c.b * a)),
+          keep(static_cast<Uint32>(255 - a)) {}
+
+    Uint32 px(Uint32 p) const {
+        const Uint32 r = (cr + ((p >> 16) & 255) * keep) / 255;
+        const Uint32 g = (cg + ((p >> 8) & 255) * keep) / 255;
+        const Uint32 b = (cb + (p & 255) * keep) / 255;
+        return (p & 0xff000000u) | (r << 16) | (g << 8) | b;
+    }
+
+    void run(Uint32* row, int n) const {
+        int x = 0;
 #if defined(__SSE2__)
-        // Four pixels at a time in 16-bit lanes: v = c * a + d * (255 - a) is at most 65025, and
-        // for such v, v / 255 == (v + 1 + (v >> 8)) >> 8 exactly. The alpha byte is kept.
+        // Four pixels at a time in 16-bit lanes: v = c * a + d * (255 - a) is at most 65025,
+        // and for such v, v / 255 == (v + 1 + (v >> 8)) >> 8 exactly.
         const __m128i zero = _mm_setzero_si128();
         const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
         const __m128i add16 = _mm_set_epi16(0, static_cast<short>(cr), static_cast<short>(cg), static_cast<short>(cb), 0,
@@ -438,31 +456,56 @@ void SdlCanvas::dim(Colour c, int alpha) {
             const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, keep16), add16);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one16), _mm_srli_epi16(v, 8)), 8);
         };
+        for (; x + 4 <= n; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = dim16(_mm_unpacklo_epi8(p, zero));
+            const __m128i hi = dim16(_mm_unpackhi_epi8(p, zero));
+            const __m128i rgb = _mm_andnot_si128(alpha_bits, _mm_packus_epi16(lo, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(rgb, _mm_and_si128(p, alpha_bits)));
+        }
 #endif
-        for (int y = 0; y < surface_->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + static_cast<long>(y) * surface_->pitch);
-            int x = 0;
-#if defined(__SSE2__)
-            for (; x + 4 <= surface_->w; x += 4) {
-                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-                const __m128i lo = dim16(_mm_unpacklo_epi8(p, zero));
-                const __m128i hi = dim16(_mm_unpackhi_epi8(p, zero));
-                const __m128i rgb = _mm_andnot_si128(alpha_bits, _mm_packus_epi16(lo, hi));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(rgb, _mm_and_si128(p, alpha_bits)));
+        for (; x < n; ++x) row[x] = px(row[x]);
+    }
+};
+
+}  // namespace
+
+void SdlCanvas::dim(Colour c, int alpha) {
+    if (!surface_ || alpha <= 0) return;
+    if (!lock()) return;
+    const int a = std::min(alpha, 255);
+    const SDL_PixelFormat* fmt = surface_->format;
+    const int w = surface_->w, h = surface_->h;
+    if (same_layout_as_argb(fmt)) {
+        const DimOp op(c, a);
+        const bool known = partial_clear_ && !dirty_all_ && cleared_ == surface_ &&
+                           cleared_w_ == w && cleared_h_ == h;
+        if (known && op.px(clear_px_) == clear_px_) {
+            // The layer leaves the clear colour as it is (black over black), so only the drawn
+            // parts of each row change and the record of drawn places stays true. Each pixel is
+            // dimmed once: a row's span runs from its leftmost to its rightmost drawn place, and
+            // what lies between them unclaimed holds the clear colour.
+            row_lo_.assign(static_cast<std::size_t>(h), w);
+            row_hi_.assign(static_cast<std::size_t>(h), -1);
+            for (const SDL_Rect& r : dirty_) {
+                for (int y = r.y; y < r.y + r.h; ++y) {
+                    const auto i = static_cast<std::size_t>(y);
+                    row_lo_[i] = std::min(row_lo_[i], r.x);
+                    row_hi_[i] = std::max(row_hi_[i], r.x + r.w - 1);
+                }
             }
-#endif
-            for (; x < surface_->w; ++x) {
-                const Uint32 p = row[x];
-                const Uint32 r = (cr + ((p >> 16) & 255) * keep) / 255;
-                const Uint32 g = (cg + ((p >> 8) & 255) * keep) / 255;
-                const Uint32 b = (cb + (p & 255) * keep) / 255;
-                row[x] = (p & 0xff000000u) | (r << 16) | (g << 8) | b;
+            for (int y = 0; y < h; ++y) {
+                const auto i = static_cast<std::size_t>(y);
+                if (row_hi_[i] >= row_lo_[i]) op.run(row_of(surface_, y) + row_lo_[i], row_hi_[i] - row_lo_[i] + 1);
             }
+        } else {
+            for (int y = 0; y < h; ++y) op.run(row_of(surface_, y), w);
+            dirty_all_ = true;  // every pixel may have changed
         }
     } else {
-        for (int y = 0; y < surface_->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + static_cast<long>(y) * surface_->pitch);
-            for (int x = 0; x < surface_->w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            Uint32* row = row_of(surface_, y);
+            for (int x = 0; x < w; ++x) {
                 Uint8 dr, dg, db;
                 SDL_GetRGB(row[x], fmt, &dr, &dg, &db);
                 row[x] = SDL_MapRGB(fmt, static_cast<Uint8>((c.r * a + dr * (255 - a)) / 255),
@@ -470,6 +513,7 @@ void SdlCanvas::dim(Colour c, int alpha) {
                                     static_cast<Uint8>((c.b * a + db * (255 - a)) / 255));
             }
         }
+        dirty_all_ = true;
     }
     unlock();
 }

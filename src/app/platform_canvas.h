@@ -79,6 +79,7 @@ private:
     bool dirty_all_ = true;        // nothing known: the next fill clears the whole frame
     bool partial_clear_ = true;
     Uint32 clear_px_ = 0;
+    std::vector<int> row_lo_, row_hi_;  // per row: the span of the places drawn (dimming)
     const SDL_Surface* cleared_ = nullptr;
     int cleared_w_ = 0, cleared_h_ = 0;
 
