@@ -508,3 +508,41 @@ TEST(Behaviour, DeadBossFiresItsLastVolleyThenLeaves) {
     EXPECT_EQ(t.g.player.shockwaves.size(), 1u);
     EXPECT_EQ(t.sound.plays("phase"), 1) << "one phase step still happens on the way out";
 }
+
+TEST(Behaviour, AStrandedStillEnemyIsSetBackInsideTheWindow) {
+    // A Lich pushed above the top edge could never be shot again: the wave would never end.
+    struct Case { AI ai; double spd, x, y, want_x, want_y; };
+    const Case cases[] = {
+        {AI::SPECIAL, 0.0, 428, -58, 428, 10},     // knocked off the top
+        {AI::SPECIAL, 0.0, 1200, 300, 950, 300},   // left behind by a narrower window
+        {AI::PATTERN, 0.0, -5, -5, 10, 10},        // a Skeleton has no speed to walk back
+        {AI::SPECIAL, 0.0, 0, 540, 0, 540},        // on the edge is still inside
+    };
+    for (const Case& c : cases) {
+        FieldGame t;
+        t.enemy(c.ai, c.x, c.y, c.spd);
+        update_enemies(t.g, DT);
+        ASSERT_EQ(t.g.enemies.size(), 1u);
+        EXPECT_EQ(t.g.enemies[0].x, c.want_x) << c.x << "," << c.y;
+        EXPECT_EQ(t.g.enemies[0].y, c.want_y) << c.x << "," << c.y;
+    }
+}
+
+TEST(Behaviour, MoversThatCanWalkBackAreLeftWhereTheyAre) {
+    FieldGame t;
+    t.enemy(AI::FLEE, -300, 200, 2.0);
+    update_enemies(t.g, DT);
+    EXPECT_LT(t.g.enemies[0].x, -300);  // a fleeing enemy may roam off screen and turn back later
+}
+
+TEST(Behaviour, AStillBossLeftOutsideASmallerWindowComesBack) {
+    FieldGame t;
+    Boss& b = t.boss_of_wave(5);
+    b.ai = AI::SPECIAL;
+    b.x = 900;
+    b.y = 110;
+    t.g.canvas->resize(400, 300);
+    update_bosses(t.g, DT);
+    EXPECT_EQ(t.g.bosses[0].x, 390);
+    EXPECT_EQ(t.g.bosses[0].y, 110);
+}

@@ -14,6 +14,21 @@ namespace brakka {
 
 namespace {
 
+// A mover that cannot move by itself (it stands still by behaviour or has no speed) and has been
+// pushed, pulled or left outside the window (knockback, a black hole, a smaller window) could
+// never be shot again, and its wave would never end. Such a mover is set back at the nearest
+// point inside the window, with the player's 10 px margin.
+constexpr double STRANDED_MARGIN = 10;
+
+template <class Mover>
+void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself) {
+    if (moves_by_itself) return;
+    const double w = g.canvas->width(), h = g.canvas->height();
+    if (m.x >= 0 && m.x <= w && m.y >= 0 && m.y <= h) return;
+    m.x = std::max(STRANDED_MARGIN, std::min(w - STRANDED_MARGIN, m.x));
+    m.y = std::max(STRANDED_MARGIN, std::min(h - STRANDED_MARGIN, m.y));
+}
+
 // One step toward (px, py) at speed v; within 1 px of the point the step is shorter than v.
 void move_toward(double& x, double& y, double px, double py, double v) {
     const double dx = px - x;
@@ -143,6 +158,7 @@ void update_enemies(Game& g, double dt) {
         if (e.dead) continue;
         e.timer += dt;
         update_enemy_ai(g, e, dt);
+        bring_back_if_stranded(g, e, e.ai != AI::SPECIAL && e.spd > 0);
         if (e.timer > e.delay) {
             e.timer = 0.0;
             enemy_fire(g, e, e.pat);
@@ -204,6 +220,7 @@ void update_bosses(Game& g, double dt) {
         if (b.dead) continue;
         b.timer += dt;
         update_boss_ai(g, b, dt);
+        bring_back_if_stranded(g, b, b.ai != AI::SPECIAL && b.ai != AI::FLEE && b.spd > 0);
         if (b.timer > b.delay) {
             b.timer = 0.0;
             enemy_fire(g, b, b.pat);
