@@ -188,10 +188,9 @@ private:
             h.set(dx < 0 ? Key::Left : Key::Right);
             walk_to(g, g.player.x, ty, h, 6);
         }
-        // Close enough to swing. Not near an edge: the knockback could push an enemy that never
-        // moves by itself out of the window, where no bullet reaches it.
-        const bool inside = tx > 80 && ty > 80 && tx < g.canvas->width() - 80 && ty < g.canvas->height() - 80;
-        if (is_enemy && inside && best < 60.0 * 60.0) {
+        // Close enough to swing, edges included: an enemy knocked out of the window that cannot
+        // walk back is set back inside by the enemy update.
+        if (is_enemy && best < 60.0 * 60.0) {
             h.set(Key::LCtrl);
             if (dx > 8) h.set(Key::Right);
             if (dx < -8) h.set(Key::Left);
