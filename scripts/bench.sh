@@ -208,6 +208,8 @@ runs by the game's rules: enemies chase, fire, burn and die; bullets fly, pierce
   is and the clock moves on.
 - `BM_StepDraw/<scenario>/<resolution>`: a whole frame, `frame_step` into the real `SdlCanvas`.
 - `BM_PeakFrame/<resolution>`: the same for `peak`: the figure we quote.
+- `BM_PausedFrame/peak/<resolution>`: a main-loop iteration in `PAUSE`: the scene drawn without
+  a step, under the dimmed pause overlay.
 - `BM_Startup`: `startup(g)` with a silent sound: every sound synthesised, every table built.
 - `BM_StartupToFirstFrame`: fonts opened, the frame surface made, `startup`, and the title menu
   drawn. Creating the window itself is not included (there is no display here); the line under
@@ -235,6 +237,21 @@ time of the same frames. Both are shown.
 
 ## What made it fast
 
+Before and after, one measurement each (mean of 200–300 frames of `brakka_profile`, the same
+quiet machine, minutes apart): "before" is the game as it stood when the benchmarks were added,
+"after" the current one. The later states are a little heavier (the HUD lists 28 actives).
+
+| Frame, step + draw | before (ms) | after (ms) | allocations / frame before → after |
+|---|---:|---:|---|
+| wave1, 960 × 540 | 0.161 | 0.030 | 1.4 → 0 |
+| wave1, 1920 × 1080 | 0.425 | 0.019 | 1.4 → 0 |
+| peak, 960 × 540 | 0.913 | 0.430 | 2.9 → 0 |
+| peak, 1920 × 1080 | 1.372 | 0.580 | 2.9 → 0 |
+| storm, 960 × 540 | 1.712 | 1.172 | 3.0 → 0 |
+| storm, 1920 × 1080 | 3.186 | 1.726 | 2.7 → 0 |
+| boss100, 1920 × 1080 | 0.830 | 0.074 | 1.8 → 0 |
+| paused peak, 1920 × 1080 (BM_PausedFrame) | 5.97 | 1.49 | 0 → 0 |
+
 - **Clearing the frame** was most of every frame: `SDL_FillRect` writes the whole frame with
   non-temporal stores (about 1.3 ms at 1920 × 1080). The canvas now remembers the places it drew
   since the last fill (clipped bounding boxes of every primitive and text) and a fill in the same
@@ -248,6 +265,9 @@ time of the same frames. Both are shown.
   back to `SDL_BlitSurface` if any pixel differs; the frame test above compares with SDL's blend.
 - **Text cache**: an LRU of 2,048 fixed slots with an open-addressing index, made once, so a
   miss during play (a new score) allocates nothing of ours; steady-state hit rate above 99 %.
+- **The pause overlay** dims the frame four pixels at a time with the exact division by 255,
+  and, since black over a black frame changes only what was drawn, it dims only each row's
+  drawn span and keeps the record of drawn places, so the next frame's clear stays partial.
 - **Small filled circles** (every bullet) use half-widths worked out once with the same `sqrt`,
   and colours are mapped without a call into SDL.
 - **No allocation per frame**: the HUD builds its lines in a stack buffer; a run's reset makes
