@@ -261,7 +261,8 @@ quiet machine, minutes apart): "before" is the game as it stood when the benchma
   frame edges both ways and compares every pixel.
 - **Text**: only the inked part of a cached text is copied (found once when it is rendered), and
   the copy is our own SSE2 loop that skips clear and copies opaque pixel groups and blends the
-  rest with SDL's own formula. At start-up it blends a probe of every alpha both ways and falls
+  rest with SDL's own formula. Before the first text on a frame format it blends a probe of every
+  alpha both ways and falls
   back to `SDL_BlitSurface` if any pixel differs; the frame test above compares with SDL's blend.
 - **Text cache**: an LRU of 2,048 fixed slots with an open-addressing index, made once, so a
   miss during play (a new score) allocates nothing of ours; steady-state hit rate above 99 %.
