@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/nearest.h"
 #include "enemies/fire.h"
 
 namespace brakka {
@@ -25,21 +26,6 @@ const std::vector<EnemyPos>& live_enemy_positions(const Game& g) {
     return pos;
 }
 
-// The nearest of them to (x, y), the first in list order on ties; nullptr when there is none.
-const EnemyPos* nearest_enemy(const std::vector<EnemyPos>& enemies, double x, double y) {
-    const EnemyPos* best = nullptr;
-    double best_d2 = 0;
-    for (const EnemyPos& e : enemies) {
-        const double ex = e.x - x, ey = e.y - y;
-        const double d2 = ex * ex + ey * ey;
-        if (!best || d2 < best_d2) {
-            best = &e;
-            best_d2 = d2;
-        }
-    }
-    return best;
-}
-
 // Spends one bounce on an edge: false when none is left and the bullet is lost.
 bool bounce(double& v, int& ric) {
     if (ric <= 0) return false;
@@ -59,6 +45,7 @@ void update_player_bullets(Game& g, double dt) {
     for (std::size_t i = 0; i < n && !any_grav; ++i) any_grav = g.bullets[i].grav;
     static const std::vector<EnemyPos> none;
     const std::vector<EnemyPos>& targets = any_grav ? live_enemy_positions(g) : none;
+    const auto keep_all = [](std::size_t, const EnemyPos&) { return false; };  // the dead are not in it
     for (std::size_t i = 0; i < n; ++i) {
         Bullet& b = g.bullets[i];
         if (b.dead) continue;
@@ -83,7 +70,7 @@ void update_player_bullets(Game& g, double dt) {
         }
         // Bosses are never gravity targets.
         if (b.grav) {
-            if (const EnemyPos* e = nearest_enemy(targets, b.x, b.y)) {
+            if (const EnemyPos* e = nearest_to(targets, b.x, b.y, keep_all)) {
                 const double ex = e->x - b.x, ey = e->y - b.y;
                 const double d = std::max(1.0, std::hypot(ex, ey));
                 b.dx += ex / d * GRAVITY_PULL;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "core/nearest.h"
 #include "core/numbers.h"
 #include "items/pickups.h"
 #include "screens/achievements.h"
@@ -36,17 +37,8 @@ double dist2(double ax, double ay, double bx, double by) {
 // Chain lightning jumps to the nearest other enemy still in the list, even one already at 0 hp.
 void chain_from(Game& g, std::size_t from, int bullet_dmg) {
     const Enemy& src = g.enemies[from];
-    Enemy* target = nullptr;
-    double best = 0;
-    for (std::size_t i = 0; i < g.enemies.size(); ++i) {
-        Enemy& o = g.enemies[i];
-        if (i == from || o.dead) continue;
-        const double d2 = dist2(o.x, o.y, src.x, src.y);
-        if (!target || d2 < best) {
-            target = &o;
-            best = d2;
-        }
-    }
+    Enemy* target =
+        nearest_to(g.enemies, src.x, src.y, [from](std::size_t i, const Enemy& o) { return i == from || o.dead; });
     if (target) target->hp -= std::max(1, floor_div(bullet_dmg, 2));
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "combat/weapons.h"
+#include "core/nearest.h"
 
 namespace brakka {
 
@@ -74,23 +75,6 @@ void perform(Game& g, const ActiveDef& def, double now) {
         quake(p, power, now);
 }
 
-// The ordinary enemy nearest to (px, py), the first in list order among equals; bosses never count.
-const Enemy* nearest_enemy(const Game& g, double px, double py) {
-    const Enemy* best = nullptr;
-    double best_d2 = 0;
-    for (const Enemy& e : g.enemies) {
-        if (e.dead) continue;
-        const double dx = e.x - px;
-        const double dy = e.y - py;
-        const double d2 = dx * dx + dy * dy;
-        if (!best || d2 < best_d2) {
-            best = &e;
-            best_d2 = d2;
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 bool active_ready(const Game& g, const ActiveDef& def, const ActiveCooldown& cd, double now) {
@@ -132,7 +116,8 @@ void update_turrets(Game& g, double dt) {
         if (p.turrets[i].t <= TURRET_DELAY) continue;
         if (!searched) {
             searched = true;
-            target = nearest_enemy(g, p.x, p.y);
+            // Bosses are never turret targets.
+            target = nearest_to(g.enemies, p.x, p.y, [](std::size_t, const Enemy& e) { return e.dead; });
             if (target) {
                 const double ang = std::atan2(target->y - p.y, target->x - p.x);
                 ux = std::cos(ang);
