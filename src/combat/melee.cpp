@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "audio/audio.h"
 #include "core/numbers.h"
@@ -17,8 +16,6 @@ constexpr double SWING_TTL = 0.14;     // seconds a swing stays in the field
 constexpr double KNOCK_PIXELS = 5.0;   // push per hit for a knock factor of 1
 constexpr double MIN_SPACING = 12.0;   // degrees between the centres of a multi-swing attack
 constexpr double MIN_FIRE_DELAY = 0.2; // floor of a stunned enemy's fire delay
-
-double degrees(double radians) { return radians * (180.0 / std::numbers::pi); }
 
 // A row of the table: the four values every weapon gives, then the optional ones.
 MeleeDef row(int dmg, int arc, int range, int cd, double knock = 1.0, bool pierce = false, double stun = 0.0,
@@ -65,7 +62,7 @@ void do_melee_attack(Game& g, double dx, double dy) {
     if (!def || m.cd_t > 0) return;
     m.cd_t = def->cd;
 
-    const double base = degrees(std::atan2(dy, dx));
+    const double base = to_degrees(std::atan2(dy, dx));
     const int swings = def->multi;
     const double spacing = std::max(MIN_SPACING, def->arc / static_cast<double>(std::max(1, swings * 2)));
     for (int i = 0; i < swings; ++i) {
@@ -100,7 +97,7 @@ void update_melee(Game& g, double dt) {
             const double ex = e.x - s.x;
             const double ey = e.y - s.y;
             const double dist = std::hypot(ex, ey);
-            if (dist <= s.range && ang_diff(degrees(std::atan2(ey, ex)), s.ang) <= s.arc / 2.0) {
+            if (dist <= s.range && ang_diff(to_degrees(std::atan2(ey, ex)), s.ang) <= s.arc / 2.0) {
                 hit_enemy(g, s, ei, ex, ey, dist);
                 killed = killed || g.enemies[ei].dead;
             }

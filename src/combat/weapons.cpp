@@ -2,18 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "audio/audio.h"
 #include "core/numbers.h"
 
 namespace brakka {
-
-namespace {
-
-double radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
-
-}  // namespace
 
 void build_weapons(Game& g) {
     g.WEAPONS.clear();
@@ -43,7 +36,7 @@ void fire_weapon(Game& g, double dx, double dy) {
         double ang = base;
         if (def.spread > 0) {
             const double dev = g.rng.uniform(-def.spread, def.spread);
-            ang += radians(dev);
+            ang += to_radians(dev);
         }
         make_bullet(g, std::cos(ang), std::sin(ang), def.dmg);
     }

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <type_traits>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 namespace brakka {
@@ -32,6 +33,10 @@ inline double py_mod(double a, double b) {
     if (r != 0.0 && ((r < 0.0) != (b < 0.0))) r += b;
     return r;
 }
+
+// Angles: the tables give degrees, the trigonometry takes radians.
+constexpr double to_radians(double deg) { return deg * (std::numbers::pi / 180.0); }
+constexpr double to_degrees(double rad) { return rad * (180.0 / std::numbers::pi); }
 
 // Round half to even (2.5 -> 2, 3.5 -> 4), as a whole number.
 inline long long round_half_even(double x) { return static_cast<long long>(std::nearbyint(x)); }

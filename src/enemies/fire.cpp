@@ -13,7 +13,6 @@ namespace brakka {
 namespace {
 
 constexpr double PI = std::numbers::pi;
-constexpr double radians(double deg) { return deg * (PI / 180.0); }
 
 // One volley's common set-up: source, colour, speed and the aim at the player.
 struct Volley {
@@ -62,7 +61,7 @@ void enemy_fire(Game& g, double x, double y, Colour c, PAT pat, bool boss) {
         case PAT::SPREAD: {
             // Offsets run from (-n) // 2 to n // 2 without 0: nine bullets lean one step to the left.
             const int n = boss ? 12 : 9;
-            const double step = radians(boss ? 1.05 : 0.9);
+            const double step = to_radians(boss ? 1.05 : 0.9);
             for (int i = floor_div(-n, 2); i <= floor_div(n, 2); ++i)
                 if (i != 0) v.at(base + i * step, 0.92, 7);
             break;
@@ -149,7 +148,7 @@ void update_enemy_bullets(Game& g) {
                 const EnemyBullet parent = b;
                 g.ebullets[i].dead = true;
                 const int size = std::max(4, parent.size - 2);
-                for (double ca : {a - radians(15), a + radians(15)})
+                for (double ca : {a - to_radians(15), a + to_radians(15)})
                     g.ebullets.push_back(EnemyBullet{parent.x, parent.y, std::cos(ca) * SPLIT_SPEED,
                                                      std::sin(ca) * SPLIT_SPEED, parent.color, size, Beh::none, false});
                 continue;

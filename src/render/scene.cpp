@@ -29,8 +29,6 @@ constexpr double TURRET_ORBIT = 22.0;
 constexpr double TURRET_TURN = 2.0;  // radians per second of wall clock
 constexpr int TURRET_RADIUS = 3;
 
-double radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
-
 // Characters, not bytes, of a UTF-8 text.
 long long char_count(std::string_view s) {
     long long n = 0;
@@ -134,8 +132,8 @@ void draw_decoys(Game& g, double now) {
 void draw_swings(Game& g) {
     std::array<Point, 3> tri;
     for (const MeleeSwing& s : g.melee_swings) {
-        const double a = radians(s.ang);
-        const double h = radians(s.arc) / 2;
+        const double a = to_radians(s.ang);
+        const double h = to_radians(s.arc) / 2;
         const double r = s.range;
         tri[0] = {to_pixel(s.x), to_pixel(s.y)};
         tri[1] = {to_pixel(s.x + std::cos(a - h) * r), to_pixel(s.y + std::sin(a - h) * r)};

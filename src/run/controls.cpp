@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 #include "combat/melee.h"
@@ -80,7 +79,7 @@ void aim_and_fire(Game& g) {
     if (aiming && (g.settings.autofire || p.fire_cd_pad <= 0) && w.fire_t <= 0 && !w.reloading) {
         if (p.effects.contains(Effect::triple)) {
             for (double deg : TRIPLE_DEGREES) {
-                const double th = deg * (std::numbers::pi / 180.0);
+                const double th = to_radians(deg);
                 const double bx = std::cos(th) * dx - std::sin(th) * dy;
                 const double by = std::sin(th) * dx + std::cos(th) * dy;
                 fire_weapon(g, bx, by);
