@@ -10,6 +10,7 @@
 
 #include "core/numbers.h"
 #include "items/actives.h"
+#include "run/frame_step.h"
 #include "screens/achievements.h"
 
 namespace brakka {
@@ -129,7 +130,7 @@ void draw_hud(Game& g) {
 
     line.clear() << "HP " << trunc_to_int(p.hp) << "/" << p.max_hp;
     draw(g, line.s(), 10, 10, hp_colour(p.hp, p.max_hp), FontId::FONT);
-    line.clear() << "Wave " << g.wave << "/100";
+    line.clear() << "Wave " << g.wave << "/" << LAST_WAVE;
     draw(g, line.s(), 10, 36, WHITE, FontId::FONT_S);
     line.clear() << "Score " << p.score;
     draw(g, line.s(), 10, 56, WHITE, FontId::FONT_S);
