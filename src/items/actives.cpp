@@ -13,7 +13,6 @@ namespace {
 
 constexpr double SHIELD_UP_S = 3.0;
 constexpr double SHIELD_CD_S = 10.0;
-constexpr std::size_t TURRET_COUNT = 3;
 constexpr double TURRET_DELAY = 0.35;
 constexpr double TURRET_DMG = 0.6;
 constexpr double TURRET_SPEED = 1.1;

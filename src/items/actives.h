@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 #include "core/game.h"
 
 namespace brakka {
+
+inline constexpr std::size_t TURRET_COUNT = 3;  // one Spirit Turret brings all of them
 
 bool active_ready(const Game& g, const ActiveDef& def, const ActiveCooldown& cd, double now);
 void activate_all_actives(Game& g);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/numbers.h"
+#include "items/actives.h"
 #include "render/hud.h"
 #include "screens/achievements.h"
 
@@ -149,8 +150,8 @@ void draw_player(Game& g, double now) {
     if (visible) draw(g, "@", p.x - 6, p.y - 9, PLAYER_COLOUR, FontId::FONT);
     // Game rule: the turrets orbit the player by the wall clock and do not blink.
     if (p.effects.contains(Effect::turret) && !p.turrets.empty()) {
-        for (int i = 0; i < 3; ++i) {
-            const double a = now * TURRET_TURN + i * (2 * std::numbers::pi / 3);
+        for (std::size_t i = 0; i < TURRET_COUNT; ++i) {
+            const double a = now * TURRET_TURN + static_cast<double>(i) * (2 * std::numbers::pi / TURRET_COUNT);
             g.canvas->fill_circle(to_pixel(p.x + std::cos(a) * TURRET_ORBIT), to_pixel(p.y + std::sin(a) * TURRET_ORBIT),
                                   TURRET_RADIUS, TURRET_COLOUR);
         }

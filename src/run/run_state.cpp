@@ -2,6 +2,7 @@
 
 #include "audio/audio.h"
 #include "core/numbers.h"
+#include "items/actives.h"
 #include "screens/achievements.h"
 
 namespace brakka {
@@ -43,7 +44,7 @@ void reset(Game& g) {
     p.melee = melee_reset_state();
     p.owned_weapons.insert("pistol");
     p.owned_melee.insert("knife");
-    p.turrets.reserve(3);
+    p.turrets.reserve(TURRET_COUNT);
     p.shockwaves.reserve(64);
     p.decoys.reserve(16);
     g.player = std::move(p);
