@@ -36,7 +36,8 @@ start_game() {
     GAME_PID=$!
     WID=""
     for _ in $(seq 150); do
-        WID=$(xdotool search --name "Brakka" 2>/dev/null | head -n1 || true)
+        # Only once mapped: focusing a window that is not viewable yet fails, and keys go astray.
+        WID=$(xdotool search --onlyvisible --name "Brakka" 2>/dev/null | head -n1 || true)
         [ -n "$WID" ] && break
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$WORK/game.err")"
         sleep 0.1
