@@ -227,6 +227,58 @@ TEST(Pickups, OwnedActiveIsConsumedButKeepsItsCooldown) {
     EXPECT_TRUE(f.unlocked("NEW_TOY"));
 }
 
+TEST(Pickups, HooksThenSoundInTheOrderTheyFire) {
+    // The toast order shows which hook ran first: the weapon hook unlocks "armed" before the pickup
+    // hook unlocks "new toy"; the pickup sound comes after both.
+    struct Case {
+        const char* passive;
+        const char* active;
+        std::vector<const char*> owned;  // besides the pistol
+        std::vector<std::string> toasts;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"W_PST", nullptr, {"shotgun", "minigun", "laser"},
+         {"Achievement: Armed to the Teeth", "Achievement: New Toy"}, {"ach", "ach", "pickup"}},
+        {nullptr, "EQ2", {}, {"Achievement: New Toy"}, {"ach", "pickup"}},
+    };
+    for (const Case& c : cases) {
+        Field f;
+        for (const char* w : c.owned) f.g.player.owned_weapons.insert(w);
+        const Player before = f.g.player;
+        if (c.passive) f.passive_at(c.passive, PX + 2, PY);
+        if (c.active) f.active_at(c.active, PX, PY + 2);
+        pick_powerups(f.g);
+        EXPECT_TRUE(f.g.ppick.empty());
+        EXPECT_TRUE(f.g.apick.empty());
+        std::vector<std::string> toasts;
+        for (const Toast& t : f.g.ach_toasts) toasts.push_back(t.text);
+        EXPECT_EQ(toasts, c.toasts);
+        EXPECT_EQ(f.t.sound.played(), c.sounds);
+        // An unlock of a weapon already owned changes nothing else.
+        const Player& p = f.g.player;
+        EXPECT_EQ(p.owned_weapons.size(), 1 + c.owned.size());
+        EXPECT_EQ(p.effects, before.effects);
+        EXPECT_EQ(p.dmg, before.dmg);
+        EXPECT_EQ(p.hp, before.hp);
+        EXPECT_EQ(p.weapon.name, before.weapon.name);
+    }
+}
+
+TEST(Pickups, LootNotTakenStaysWhereItFell) {
+    Field f;
+    for (int i = 0; i < 400; ++i) {
+        drop_passive(f.g, 20.0 + i, 500);
+        drop_active(f.g, 20.0 + i, 520);
+        drop_heart(f.g, 20.0 + i, 540);
+    }
+    for (int frame = 0; frame < 600; ++frame) pick_powerups(f.g);
+    for (const auto* list : {&f.g.ppick, &f.g.apick, &f.g.hearts}) {
+        ASSERT_EQ(list->size(), 400u);
+        for (std::size_t i = 0; i < list->size(); ++i) EXPECT_EQ((*list)[i].x, 20.0 + static_cast<double>(i));
+    }
+}
+
 // ---------------------------------------------------------------- magnet
 
 TEST(Magnet, PullsOnlyStrictlyInsideTheRadius) {
