@@ -4,6 +4,7 @@
 #include "core/pacing.h"
 #include "run/frame_step.h"
 #include "run/run_state.h"
+#include "screens/achievements.h"
 #include "test_game.h"
 
 using namespace brakka;
@@ -17,6 +18,14 @@ TEST(RunReset, PlacesThePlayerFromTheFrameSize) {
         EXPECT_EQ(t.g.player.x, c.x);
         EXPECT_EQ(t.g.player.y, c.y);
     }
+}
+
+TEST(RunReset, AWindowTooShortGivesANegativeYThatTheFirstStepClamps) {
+    TestGame t(1, 960, 60);
+    t.start_run();
+    ASSERT_EQ(t.g.state, GS::GAME);
+    EXPECT_EQ(t.g.player.y, 10);
+    EXPECT_EQ(t.g.player.x, 480);
 }
 
 TEST(RunReset, ReplacesThePlayerAndEmptiesTheLists) {
@@ -42,6 +51,12 @@ TEST(RunReset, ReplacesThePlayerAndEmptiesTheLists) {
     t.g.show_full = true;
     t.g.menu_idx = 3;
     t.g.settings.difficulty = 2.0;
+    t.g.settings_cursor = 2;
+    t.g.tab_idx = 1;
+    t.g.tab_scroll = 40;
+    ach_unlock(t.g, "FIRST_BLOOD");
+    const std::size_t toasts = t.g.ach_toasts.size();
+    ASSERT_GT(toasts, 0u);
 
     reset(t.g);
     const Player& q = t.g.player;
@@ -68,6 +83,11 @@ TEST(RunReset, ReplacesThePlayerAndEmptiesTheLists) {
     EXPECT_TRUE(t.g.show_full);
     EXPECT_EQ(t.g.menu_idx, 3);
     EXPECT_EQ(t.g.settings.difficulty, 2.0);
+    EXPECT_EQ(t.g.settings_cursor, 2);
+    EXPECT_EQ(t.g.tab_idx, 1);
+    EXPECT_EQ(t.g.tab_scroll, 40);
+    EXPECT_TRUE(t.g.ACHIEVEMENTS.at("FIRST_BLOOD").unlocked);
+    EXPECT_EQ(t.g.ach_toasts.size(), toasts);
 }
 
 TEST(FrameStepRules, RegenerationDrawsNothingWithoutRegen) {
@@ -181,6 +201,38 @@ TEST(FrameStepRules, TheWaveClearResetsTheDamageMark) {
     t.g.took_damage_this_wave = true;
     clear_wave(t.g);
     EXPECT_FALSE(t.g.took_damage_this_wave);
+}
+
+TEST(FrameStepRules, TheWaveClearUnlocksItsAchievements) {
+    // Untouchable for a wave fought without damage; Enduring from wave 50 on; Godslayer past 100.
+    struct Case { int wave; bool hurt; bool tough, endure, godslayer; };
+    for (auto c : {Case{1, false, true, false, false}, Case{3, true, false, false, false},
+                   Case{48, false, true, false, false}, Case{49, true, false, true, false},
+                   Case{60, true, false, true, false}, Case{100, true, false, true, true},
+                   Case{0, false, false, false, false}}) {
+        TestGame t;
+        t.g.state = GS::GAME;
+        t.g.wave = c.wave;
+        t.g.took_damage_this_wave = c.hurt;
+        clear_wave(t.g);
+        EXPECT_EQ(t.g.wave, c.wave + 1);
+        EXPECT_EQ(t.g.ACHIEVEMENTS.at("TOUGH_GUY").unlocked, c.tough) << "wave " << c.wave;
+        EXPECT_EQ(t.g.ACHIEVEMENTS.at("ENDURE_50").unlocked, c.endure) << "wave " << c.wave;
+        EXPECT_EQ(t.g.ACHIEVEMENTS.at("GODSLAYER").unlocked, c.godslayer) << "wave " << c.wave;
+        EXPECT_EQ(t.g.state, c.godslayer ? GS::WIN : GS::GAME);
+        EXPECT_FALSE(t.g.took_damage_this_wave);
+    }
+}
+
+TEST(FrameStepRules, ClearingWaveFourBringsTheFirstBoss) {
+    TestGame t;
+    t.start_run();
+    t.g.enemies.clear();
+    t.g.wave = 4;
+    t.step();
+    EXPECT_EQ(t.g.wave, 5);
+    EXPECT_EQ(t.g.bosses.size(), 1u);
+    EXPECT_TRUE(t.g.enemies.empty());
 }
 
 TEST(Pacing, DeadlinesStayOnTheirGridWithoutDrift) {

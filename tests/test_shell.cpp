@@ -161,10 +161,38 @@ TEST(ShellKeys, AchievementsScreenLeavesOnlyWithEscape) {
 }
 
 TEST(ShellKeys, WindowCloseStillDrawsTheFrame) {
-    TestGame t;
-    t.step({Event::quit()});
-    EXPECT_FALSE(t.g.running);
-    EXPECT_NE(t.canvas.find_text("BRAKKA+"), nullptr);
+    struct Case { GS state; const char* text; };
+    for (auto c : {Case{GS::MENU, "BRAKKA+"}, Case{GS::GAME, "Wave 1/100"}, Case{GS::PAUSE, "PAUSED"},
+                   Case{GS::OVER, "GAME OVER"}, Case{GS::WIN, "VICTORY!"}}) {
+        TestGame t;
+        if (c.state != GS::MENU) t.start_run();
+        t.g.state = c.state;
+        t.step({Event::quit()});
+        EXPECT_FALSE(t.g.running);
+        EXPECT_NE(t.canvas.find_text(c.text), nullptr) << c.text;
+    }
+}
+
+TEST(ShellKeys, EndScreensFreezeTheFieldButKeepDrawingIt) {
+    for (GS end : {GS::OVER, GS::WIN}) {
+        TestGame t;
+        t.start_run();
+        ASSERT_FALSE(t.g.enemies.empty());
+        t.g.state = end;
+        const auto before = t.g.enemies;
+        const std::size_t shots = t.g.ebullets.size();
+        const int wave = t.g.wave;
+        for (int i = 0; i < 120; ++i) t.step();
+        ASSERT_EQ(t.g.enemies.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(t.g.enemies[i].x, before[i].x);
+            EXPECT_EQ(t.g.enemies[i].y, before[i].y);
+        }
+        EXPECT_EQ(t.g.ebullets.size(), shots);
+        EXPECT_EQ(t.g.wave, wave);
+        EXPECT_NE(t.canvas.find_text(before.front().char_), nullptr);  // the scene is still drawn
+        EXPECT_NE(t.canvas.find_text("Score: 0"), nullptr);
+    }
 }
 
 TEST(ShellLoop, DtIsMeasuredAtTheTopOfEveryIterationInEveryState) {
