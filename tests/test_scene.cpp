@@ -200,6 +200,29 @@ TEST_F(SceneFixture, RingKeepsHurtingUnderThePauseOverlay) {
     EXPECT_EQ(t.g.enemies.at(0).hp, 8);
 }
 
+TEST_F(SceneFixture, RingKillUnderThePauseOverlayCountsOnlyOnceResumed) {
+    t.start_run();
+    t.g.enemies.clear();
+    t.g.bosses.clear();
+    add_enemy(330, 200, 2, 10).char_ = "Q";
+    t.press({Key::Escape});
+    ASSERT_EQ(t.g.state, GS::PAUSE);
+    const long long score = p().score;
+    p().shockwaves.push_back({300, 200, t.clock.now(), 2.2});
+    for (int i = 0; i < 4; ++i) t.step();  // four drawn frames, all inside the first window
+    ASSERT_EQ(t.g.enemies.size(), 1u);
+    EXPECT_EQ(t.g.enemies[0].hp, -2);
+    EXPECT_EQ(p().score, score);
+    EXPECT_FALSE(t.g.ACHIEVEMENTS.at("FIRST_BLOOD").unlocked);
+    EXPECT_NE(t.canvas.find_text("Q"), nullptr);
+
+    t.press({Key::Escape});  // back in play: the next frame step removes and counts it
+    ASSERT_EQ(t.g.state, GS::GAME);
+    EXPECT_EQ(p().score, score + 1);
+    for (const Enemy& e : t.g.enemies) EXPECT_NE(e.char_, "Q");
+    EXPECT_TRUE(t.g.ACHIEVEMENTS.at("FIRST_BLOOD").unlocked);
+}
+
 // ---------------------------------------------------------------- black hole
 
 TEST_F(SceneFixture, BlackHolePullsEnemiesButNotBosses) {
