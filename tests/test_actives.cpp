@@ -222,6 +222,7 @@ TEST(ActiveActions, AngelTearsHealsToMaxAndFansBullets) {
                          Case{"HL4", 4, 6, 24}, Case{"HL1", 6, 6, 15}}) {
         Arena a;
         a.p.hp = c.hp_before;
+        a.p.dmg = 3;  // fired at full damage
         a.own({c.key});
         activate_all_actives(a.g);
         EXPECT_EQ(a.p.hp, c.hp_after) << c.key << " from " << c.hp_before;
@@ -230,6 +231,7 @@ TEST(ActiveActions, AngelTearsHealsToMaxAndFansBullets) {
             EXPECT_EQ(b.x, PX);
             EXPECT_EQ(b.y, PY);
             EXPECT_NEAR(speed_of(b), BULLET_SPEED, 1e-9);
+            EXPECT_EQ(b.dmg, 3);
         }
     }
 }
@@ -324,6 +326,7 @@ TEST(Turrets, ThreeFireTogetherAtTheNearestEnemy) {
     a.enemy_at(PX + 300, PY);
     a.enemy_at(PX, PY - 100);   // nearest
     a.enemy_at(PX - 100, PY);   // as near, but later in the list
+    a.p.dmg = 4;                // turret bullets carry 0.6 of it: 2.4 rounds to 2
     update_turrets(a.g, 0.2);
     ASSERT_EQ(a.p.turrets.size(), 3u);
     EXPECT_TRUE(a.g.bullets.empty());
@@ -336,6 +339,7 @@ TEST(Turrets, ThreeFireTogetherAtTheNearestEnemy) {
         EXPECT_EQ(b.y, PY);
         EXPECT_NEAR(b.dx, 0.0, 1e-9);
         EXPECT_NEAR(b.dy, -BULLET_SPEED * 1.1, 1e-9);
+        EXPECT_EQ(b.dmg, 2);
     }
     for (const Turret& tr : a.p.turrets) EXPECT_EQ(tr.t, 0.0);
 }
