@@ -275,15 +275,25 @@ TEST(Behaviour, PhantomsJumpInsteadOfFiring) {
 }
 
 TEST(Behaviour, EnemiesFireWhenTheirTimerPassesTheDelay) {
-    struct Case { double timer; double delay; bool fires; };
-    for (auto c : {Case{1.0, 1.0, true}, Case{0.99, 1.0, true}, Case{0.5, 1.0, false}, Case{0.9, 1.0, false}}) {
+    struct Case { double timer; double delay; double dt; bool fires; };
+    for (auto c : {Case{1.0, 1.0, DT, true}, Case{0.99, 1.0, DT, true}, Case{0.5, 1.0, DT, false}, Case{0.9, 1.0, DT, false},
+                   Case{1.0, 1.0, 0.0, false}}) {  // a timer just at its delay waits one more frame
         FieldGame t;
         Enemy& e = t.enemy(AI::SPECIAL, 100, 100, 0.0, "E", PAT::EIGHT);
         e.timer = c.timer;
         e.delay = c.delay;
-        update_enemies(t.g, DT);
-        EXPECT_EQ(t.g.ebullets.size(), c.fires ? 8u : 0u) << c.timer;
-        EXPECT_EQ(t.g.enemies[0].timer, c.fires ? 0.0 : c.timer + DT) << c.timer;
+        update_enemies(t.g, c.dt);
+        EXPECT_EQ(t.g.ebullets.size(), c.fires ? 8u : 0u) << c.timer << " + " << c.dt;
+        EXPECT_EQ(t.g.enemies[0].timer, c.fires ? 0.0 : c.timer + c.dt) << c.timer << " + " << c.dt;
+    }
+    // The same strict test holds for a boss.
+    for (double dt : {0.0, DT}) {
+        FieldGame t;
+        Boss& b = t.boss_of_wave(5);
+        b.ai = AI::SPECIAL;
+        b.timer = b.delay;
+        update_bosses(t.g, dt);
+        EXPECT_EQ(t.g.ebullets.empty(), dt == 0.0) << dt;
     }
 }
 

@@ -63,11 +63,16 @@ TEST(Roster, BaseKindsAreWrittenAsTheTableSays) {
         {"E", "Ectoplasm", "E", {0, 255, 0}, 2, SINGLE, 1.9, 1.5, CHASE},
         {"F", "Phantom", "F", {150, 150, 255}, 1, HOMING, 2.6, 0.0, SPECIAL},
         {"S", "Skeleton", "S", {255, 255, 0}, 3, EIGHT, 3.0, 0.0, PATTERN},
+        {"W", "Whirl", "W", {100, 200, 255}, 1, SPIRAL, 2.1, 1.0, CIRCLE},
+        {"H", "Harpy", "H", {200, 100, 200}, 2, SPREAD, 1.5, 2.0, CHASE},
         {"L", "Lich", "L", {150, 0, 150}, 4, SPLIT, 3.4, 0.0, SPECIAL},
+        {"V", "Vampire", "V", {200, 0, 0}, 3, SINGLE, 2.2, 1.2, CHASE},
+        {"G", "Golem", "G", {110, 110, 110}, 6, WAVE, 3.9, 0.7, PATTERN},
         {"N", "Necromancer", "N", {50, 50, 50}, 3, RING, 2.8, 0.0, SPECIAL},
         {"C", "Cyclops", "C", {255, 150, 0}, 5, LASER, 3.7, 0.4, PATTERN},
         {"R", "Raider", "R", {255, 100, 100}, 3, CROSS, 2.4, 1.5, CHASE},
     };
+    ASSERT_EQ(std::size(rows), t.g.ENEMIES.size());
     for (const auto& r : rows) expect_def(t.g.ENEMIES.at(r.key), r);
 }
 
@@ -164,12 +169,24 @@ TEST(Roster, BossesAreListedInWaveOrderWithTheirWrittenPhases) {
     using enum AI;
     const Row rows[] = {
         {5, "Gatekeeper", "A", {100, 255, 255}, 200, {RING, 0.9, 1.2, CIRCLE}, {CROSS, 0.7, 1.6, CHASE}, false},
+        {10, "Archangel", "M", {255, 220, 100}, 320, {WAVE, 0.85, 1.4, PATTERN}, {SPREAD, 0.58, 2.0, CHASE}, false},
+        {15, "Leviathan", "L", {50, 180, 180}, 420, {SPIRAL, 0.8, 1.1, CIRCLE}, {WAVE, 0.56, 1.7, CHASE}, false},
         {20, "Winged Doom", "V", {255, 150, 150}, 560, {LASER, 0.64, 1.8, CHASE}, {EIGHT, 0.5, 1.2, PATTERN}, false},
         {25, "Prince of Flame", "D", {220, 80, 40}, 720, {SPREAD, 0.6, 1.3, PATTERN}, {RING, 0.4, 1.6, CIRCLE}, true},
         {30, "Abyss Lord", "O", {80, 80, 120}, 880, {HOMING, 0.52, 1.4, SPECIAL}, {SPLIT, 0.34, 1.7, CHASE}, false},
+        {35, "Seraph", "S", {240, 240, 240}, 980, {RING, 0.5, 1.2, CIRCLE}, {SPREAD, 0.36, 1.9, CHASE}, false},
+        {40, "Phoenix", "F", {255, 160, 40}, 1120, {RING, 0.5, 1.9, CIRCLE}, {SPREAD, 0.34, 2.2, CHASE}, false},
+        {45, "War Machine", "W", {160, 160, 160}, 1280, {LASER, 0.46, 1.0, PATTERN}, {CROSS, 0.32, 1.4, SPECIAL}, false},
         {50, "Titan", "T", {180, 180, 180}, 1440, {WAVE, 0.46, 0.9, PATTERN}, {EIGHT, 0.28, 1.0, SPECIAL}, true},
+        {55, "Soul Reaver", "R", {160, 60, 160}, 1600, {SPIRAL, 0.44, 1.2, CIRCLE}, {SPLIT, 0.3, 1.6, CHASE}, false},
+        {60, "Avatar of Chaos", "X", {220, 50, 220}, 1760, {SPIRAL, 0.42, 1.8, CIRCLE}, {WAVE, 0.24, 2.2, SPECIAL}, false},
         {65, "Kraken", "K", {60, 170, 210}, 1920, {WAVE, 0.4, 1.2, PATTERN}, {VORTEX, 0.26, 1.4, SPECIAL}, false},
+        {70, "Absolute Angel", "A", {255, 255, 255}, 2100, {RING, 0.36, 1.8, CIRCLE}, {SPREAD, 0.22, 2.2, SPECIAL}, false},
+        {75, "World Serpent", "J", {80, 220, 120}, 2280, {SPREAD, 0.32, 1.4, PATTERN}, {WAVE, 0.22, 1.8, CHASE}, false},
         {80, "Eternal Dark", "0", {40, 40, 60}, 2480, {HOMING, 0.34, 1.8, SPECIAL}, {LASER, 0.2, 2.0, CHASE}, false},
+        {85, "Hell Hydra", "H", {220, 120, 80}, 2680, {EIGHT, 0.3, 1.6, PATTERN}, {SPIRAL, 0.2, 1.8, CIRCLE}, false},
+        {90, "Supreme Dragon", "D", {220, 50, 50}, 2920, {EIGHT, 0.28, 1.9, PATTERN}, {LASER, 0.18, 2.2, SPECIAL}, false},
+        {95, "Void Emperor", "E", {140, 100, 200}, 3180, {VORTEX, 0.26, 1.6, SPECIAL}, {SPREAD, 0.18, 2.0, CHASE}, false},
         {100, "GOD", "G", {255, 255, 120}, 3500, {SPREAD, 0.22, 1.7, CIRCLE}, {SPIRAL, 0.16, 2.0, PATTERN}, false},
     };
     for (const auto& r : rows) {
