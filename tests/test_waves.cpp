@@ -15,7 +15,7 @@ namespace {
 
 // A game after start-up with an empty field at the given wave.
 struct WaveGame : TestGame {
-    explicit WaveGame(int wave, int w = 960) : TestGame(12345, w) {
+    explicit WaveGame(int wave, int w = 960, int h = 540) : TestGame(12345, w, h) {
         g.enemies.clear();
         g.bosses.clear();
         g.wave = wave;
@@ -222,9 +222,11 @@ TEST(Waves, SpawnedEnemyCopiesItsKindAndScalesToTheWave) {
 }
 
 TEST(Waves, SpawnPositionsStayInTheirRanges) {
-    struct Case { int width; int lo; int hi; };
-    for (auto c : {Case{960, 50, 910}, Case{80, 50, 50}, Case{100, 50, 50}, Case{101, 50, 51}}) {
-        WaveGame t(3, c.width);
+    // The height plays no part: a low window can get enemies below its bottom edge.
+    struct Case { int width; int height; int lo; int hi; };
+    for (auto c : {Case{960, 540, 50, 910}, Case{80, 540, 50, 50}, Case{100, 540, 50, 50}, Case{101, 540, 50, 51},
+                   Case{960, 120, 50, 910}}) {
+        WaveGame t(3, c.width, c.height);
         for (int i = 0; i < 2000; ++i) spawn_enemy(t.g);
         double lo = 1e9, hi = -1e9, ylo = 1e9, yhi = -1e9;
         for (const Enemy& e : t.g.enemies) {
