@@ -132,6 +132,22 @@ TEST_F(ControlsFixture, SwitchingKeepsTheMagazineAboveTheNewCapacity) {
     input({Key::R});
     EXPECT_FALSE(p().weapon.reloading);
     EXPECT_EQ(t.sound.plays("reload"), 0);
+
+    // The shotgun spends all 40 of the pistol's rounds before the trigger asks for a reload.
+    int shots = 0;
+    for (int f = 0; f < 60 * 22 && !p().weapon.reloading; ++f) {
+        const int before = p().weapon.mag;
+        input({Key::Right});
+        if (p().weapon.mag < before) ++shots;
+    }
+    EXPECT_EQ(shots, 40);
+    EXPECT_EQ(t.g.bullets.size(), 40u * 7u);
+    EXPECT_TRUE(p().weapon.reloading);
+    EXPECT_EQ(p().weapon.reload_until, t.clock.now() + 1.1);
+    t.clock.advance(1.1);
+    handle_reload_tick(t.g);
+    EXPECT_EQ(p().weapon.mag, 6);
+    EXPECT_EQ(p().weapon.reserve, 9999 - 6);
 }
 
 TEST_F(ControlsFixture, ZAndXWalkTheOwnedMeleeWeapons) {
