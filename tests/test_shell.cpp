@@ -1,6 +1,10 @@
 // The title menu, the pause and end overlays, and the key dispatch of every screen state.
 #include <gtest/gtest.h>
 
+#include "combat/melee.h"
+#include "combat/weapons.h"
+#include "enemies/roster.h"
+#include "items/registry.h"
 #include "run/run_state.h"
 #include "test_game.h"
 
@@ -28,6 +32,25 @@ TEST(ShellStartup, StartsInTheMenuRunningWithAnEmptyRun) {
     EXPECT_TRUE(t.g.enemies.empty());
     EXPECT_EQ(t.g.player.x, 480);
     EXPECT_EQ(t.g.player.y, 460);
+}
+
+TEST(ShellStartup, UltrasDrawBeforeTheBossesThirdPhasesAndNothingElseDraws) {
+    // The same seed through the tables alone, in their start-up order.
+    TestGame bare(777, 960, 540, false);
+    build_weapons(bare.g);
+    build_melee(bare.g);
+    reg_items(bare.g);
+    build_enemies(bare.g);
+    build_bosses(bare.g);
+    ensure_three_phases_hard(bare.g);
+    TestGame full(777);
+    EXPECT_EQ(full.g.rng.draws_digest(), bare.g.rng.draws_digest());
+    for (const auto& [key, def] : bare.g.ULTRAS) EXPECT_EQ(full.g.ULTRAS.at(key).pat, def.pat) << key;
+    for (const auto& [wave, def] : bare.g.BOSSES) {
+        ASSERT_EQ(full.g.BOSSES.at(wave).ph.size(), 3u);
+        EXPECT_EQ(full.g.BOSSES.at(wave).ph[2].pat, def.ph[2].pat) << wave;
+        EXPECT_EQ(full.g.BOSSES.at(wave).ph[2].ai, def.ph[2].ai) << wave;
+    }
 }
 
 TEST(ShellMenu, UpAndDownWrapAroundTheFiveEntries) {
