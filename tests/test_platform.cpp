@@ -194,6 +194,26 @@ TEST_F(Canvas2D, DrawingOutsideTheFrameIsClippedQuietly) {
     EXPECT_EQ(c.pixel_colour(0, 0), (Colour{1, 2, 3}));
 }
 
+TEST_F(Canvas2D, TextLeftOfTheFrameIsCutTowardZeroAndDrawnInPart) {
+    FontSet fonts;
+    SdlCanvas whole(64, 48, fonts), cut(64, 48, fonts), trunc(64, 48, fonts);
+    for (SdlCanvas* c : {&whole, &cut, &trunc}) c->fill({0, 0, 0});
+    whole.text("@", 0, 5.9, WHITE, FontId::FONT_L);
+    cut.text("@", -3.7, 5.9, WHITE, FontId::FONT_L);  // drawn at x = -3, y = 5
+    trunc.text("@", -3, 5, WHITE, FontId::FONT_L);
+    int lit = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(cut.pixel(x, y), trunc.pixel(x, y)) << x << "," << y;
+            if (x + 3 < 64) {
+                ASSERT_EQ(cut.pixel(x, y), whole.pixel(x + 3, y)) << x << "," << y;
+            }
+            if (cut.pixel_colour(x, y).r > 0) ++lit;
+        }
+    }
+    EXPECT_GT(lit, 0);
+}
+
 TEST_F(Audio, AMissingDeviceLeavesTheGameSilentAndPlayable) {
     SdlSound sound(/*force_fail=*/true);
     EXPECT_FALSE(sound.open());
