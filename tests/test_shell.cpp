@@ -241,6 +241,9 @@ TEST(ShellLayout, TitleMenuFollowsTheWindowWidth) {
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(sub->x, w / 2 - 120);
         EXPECT_EQ(sub->colour, GRAY);
+        EXPECT_EQ(sub->font, FontId::FONT);
+        EXPECT_EQ(sub->y, 160);
+        EXPECT_EQ(title->colour, WHITE);
         const char* items[] = {"Start", "Settings", "Bestiary", "Achievements", "Quit"};
         for (int i = 0; i < 5; ++i) {
             const DrawCall* e = t.canvas.find_text(items[i]);
@@ -270,6 +273,8 @@ TEST(ShellLayout, PauseOverlayDimsTheSceneThenDrawsItsTexts) {
         EXPECT_GT(paused - t.canvas.calls.data(), static_cast<std::ptrdiff_t>(dim_at));
         EXPECT_EQ(paused->x, w / 2 - 60);
         EXPECT_EQ(paused->y, h / 2 - 80);
+        EXPECT_EQ(paused->colour, WHITE);
+        EXPECT_EQ(paused->font, FontId::FONT_L);
         const DrawCall* hint = t.canvas.find_text("ESC \u2014 resume   R \u2014 restart   S \u2014 settings   Q \u2014 quit");
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->x, w / 2 - 260);
@@ -292,15 +297,19 @@ TEST(ShellLayout, EndOverlayShowsTheOutcomeAndTheScoreWithoutDimming) {
         EXPECT_EQ(title->x, 480 - 80);
         EXPECT_EQ(title->y, 270 - 40);
         EXPECT_EQ(title->font, FontId::FONT_L);
+        EXPECT_EQ(title->colour, WHITE);
         const DrawCall* score = t.canvas.find_text("Score: 1234");
         ASSERT_NE(score, nullptr);
         EXPECT_EQ(score->x, 420);
         EXPECT_EQ(score->y, 270);
+        EXPECT_EQ(score->colour, WHITE);
+        EXPECT_EQ(score->font, FontId::FONT);
         const DrawCall* hint = t.canvas.find_text("R \u2014 restart, Q/ESC \u2014 quit");
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->x, 480 - 125);
         EXPECT_EQ(hint->y, 310);
         EXPECT_EQ(hint->colour, GRAY);
+        EXPECT_EQ(hint->font, FontId::FONT_S);
     }
 }
 
