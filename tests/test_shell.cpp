@@ -145,6 +145,23 @@ TEST(ShellKeys, TabFlipsTheFullPassiveListOnlyInPlay) {
     EXPECT_FALSE(t.g.show_full);
 }
 
+TEST(ShellKeys, EFiresActivesAndSpaceRaisesTheShieldOnlyInPlay) {
+    struct Case { GS state; bool acts; };
+    for (auto c : {Case{GS::GAME, true}, Case{GS::PAUSE, false}}) {
+        TestGame t;
+        t.start_run();
+        Player& p = t.g.player;
+        p.actives.set("SN1", {});
+        p.effects.insert(Effect::manual_shield);
+        t.g.state = c.state;
+        t.press({Key::E});
+        EXPECT_EQ(p.time_slow_until > 0.0, c.acts) << static_cast<int>(c.state);
+        t.press({Key::Space});
+        EXPECT_EQ(p.shield_active, c.acts) << static_cast<int>(c.state);
+        EXPECT_EQ(t.g.state, c.state);
+    }
+}
+
 TEST(ShellKeys, RestartFromPauseOverAndWinStartsAFreshRunAtOnce) {
     for (GS from : {GS::PAUSE, GS::OVER, GS::WIN}) {
         TestGame t;
