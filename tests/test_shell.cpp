@@ -213,16 +213,18 @@ TEST(ShellKeys, WindowCloseStillDrawsTheFrame) {
     }
 }
 
-TEST(ShellKeys, EndScreensFreezeTheFieldButKeepDrawingIt) {
-    for (GS end : {GS::OVER, GS::WIN}) {
+TEST(ShellKeys, OnlyPlayAdvancesTheRunWhileOverlaysKeepDrawingIt) {
+    for (GS still : {GS::PAUSE, GS::SETTINGS, GS::OVER, GS::WIN}) {
         TestGame t;
         t.start_run();
         ASSERT_FALSE(t.g.enemies.empty());
-        t.g.state = end;
+        t.g.state = still;
+        t.g.player.inv = 0.5;
         const auto before = t.g.enemies;
         const std::size_t shots = t.g.ebullets.size();
         const int wave = t.g.wave;
         for (int i = 0; i < 120; ++i) t.step();
+        ASSERT_EQ(t.g.state, still);
         ASSERT_EQ(t.g.enemies.size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i) {
             EXPECT_EQ(t.g.enemies[i].x, before[i].x);
@@ -230,8 +232,9 @@ TEST(ShellKeys, EndScreensFreezeTheFieldButKeepDrawingIt) {
         }
         EXPECT_EQ(t.g.ebullets.size(), shots);
         EXPECT_EQ(t.g.wave, wave);
-        EXPECT_NE(t.canvas.find_text(before.front().char_), nullptr);  // the scene is still drawn
-        EXPECT_NE(t.canvas.find_text("Score: 0"), nullptr);
+        EXPECT_EQ(t.g.player.inv, 0.5);
+        // The scene stays visible under the pause and end overlays.
+        EXPECT_EQ(t.canvas.find_text(before.front().char_) != nullptr, still != GS::SETTINGS);
     }
 }
 
