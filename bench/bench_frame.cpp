@@ -12,10 +12,10 @@
 #include <tuple>
 
 #include "alloc_counter.h"
-#include "app/shell.h"
 #include "render/scene.h"
 #include "run/frame_step.h"
 #include "scenarios.h"
+#include "shell/shell.h"
 
 namespace brakka::bench {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "alloc_counter.h"
-#include "core/digest.h"
+#include "game/digest.h"
 #include "render/scene.h"
 #include "scenarios.h"
 

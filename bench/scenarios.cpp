@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "enemies/fire.h"
 #include "enemies/waves.h"
 #include "items/pickups.h"
 #include "run/frame_step.h"
+#include "shell/shell.h"
 
 namespace brakka::bench {
 

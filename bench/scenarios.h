@@ -7,12 +7,12 @@
 #include <memory>
 #include <string_view>
 
-#include "app/platform_canvas.h"
-#include "app/platform_fonts.h"
-#include "core/clock.h"
-#include "core/game.h"
-#include "core/recording_canvas.h"
-#include "core/sound.h"
+#include "base/clock.h"
+#include "base/recording_canvas.h"
+#include "base/sound.h"
+#include "game/game.h"
+#include "platform/fonts.h"
+#include "platform/sdl_canvas.h"
 
 namespace brakka::bench {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "core/clock.h"
-#include "core/game.h"
-#include "core/recording_canvas.h"
-#include "core/sound.h"
+#include "base/clock.h"
+#include "base/recording_canvas.h"
+#include "base/sound.h"
+#include "game/game.h"
 #include "items/pickups.h"
+#include "shell/shell.h"
 #include "soak_bot.h"
 
 using namespace brakka;

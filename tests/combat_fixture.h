@@ -1,6 +1,6 @@
 #pragma once
 // Small builders for the combat tests: records placed straight into the run's lists.
-#include "core/game.h"
+#include "game/game.h"
 
 namespace brakka::testing {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
-#include "core/game.h"
-#include "core/recording_canvas.h"
-#include "core/sound.h"
+#include "base/recording_canvas.h"
+#include "base/sound.h"
+#include "game/game.h"
+#include "shell/shell.h"
 
 namespace brakka::testing {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/shell.h"
-#include "core/game.h"
-#include "core/recording_canvas.h"
-#include "core/sound.h"
+#include "base/recording_canvas.h"
+#include "base/sound.h"
+#include "game/game.h"
+#include "shell/shell.h"
 #include "soak_bot.h"
 
 namespace brakka::testing {

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
 #include "audio/audio.h"
-#include "audio/mixer_sdl.h"
 #include "audio/synth.h"
-#include "core/recording_canvas.h"
+#include "base/recording_canvas.h"
+#include "platform/sdl_sound.h"
 #include "screens/settings.h"
+#include "shell/shell.h"
 #include "test_game.h"
 
 namespace brakka {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/digest.h"
+#include "game/digest.h"
 #include "soak_run.h"
 
 using namespace brakka;

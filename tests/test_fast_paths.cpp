@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_canvas.h"
-#include "app/platform_fonts.h"
-#include "app/shell.h"
 #include "enemies/waves.h"
 #include "items/pickups.h"
+#include "platform/fonts.h"
+#include "platform/sdl_canvas.h"
+#include "shell/shell.h"
 #include "test_game.h"
 
 using namespace brakka;

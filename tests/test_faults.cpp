@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "app/platform_canvas.h"
-#include "app/platform_fonts.h"
-#include "audio/mixer_sdl.h"
+#include "platform/fonts.h"
+#include "platform/sdl_canvas.h"
+#include "platform/sdl_sound.h"
 #include "soak_run.h"
 #include "test_game.h"
 

@@ -1,7 +1,7 @@
 // The run state, its reset, and the frame step's own rules.
 #include <gtest/gtest.h>
 
-#include "core/pacing.h"
+#include "platform/pacing.h"
 #include "run/frame_step.h"
 #include "run/run_state.h"
 #include "screens/achievements.h"

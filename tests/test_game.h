@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell.h"
-#include "core/game.h"
-#include "core/recording_canvas.h"
-#include "core/sound.h"
+#include "base/recording_canvas.h"
+#include "base/sound.h"
+#include "game/game.h"
+#include "shell/shell.h"
 
 namespace brakka::testing {
 

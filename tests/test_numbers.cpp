@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/numbers.h"
-#include "core/ordered_map.h"
-#include "core/rng.h"
+#include "base/numbers.h"
+#include "base/ordered_map.h"
+#include "base/rng.h"
 
 using namespace brakka;
 

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "app/platform_canvas.h"
-#include "app/platform_fonts.h"
-#include "app/platform_window.h"
-#include "app/shell.h"
-#include "audio/mixer_sdl.h"
+#include "platform/fonts.h"
+#include "platform/sdl_canvas.h"
+#include "platform/sdl_sound.h"
+#include "platform/window.h"
+#include "shell/shell.h"
 #include "test_game.h"
 
 using namespace brakka;

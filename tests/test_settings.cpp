@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/recording_canvas.h"
+#include "base/recording_canvas.h"
 #include "screens/settings.h"
 #include "test_game.h"
 

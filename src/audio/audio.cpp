@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/synth.h"
+#include "game/game.h"
 
 namespace brakka {
 

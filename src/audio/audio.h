@@ -3,9 +3,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/game.h"
-
 namespace brakka {
+
+struct Game;
 
 // One synthesised effect: a sine tone of this frequency, length and volume.
 struct SfxDef {

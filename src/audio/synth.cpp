@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace brakka {
 

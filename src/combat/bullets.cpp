@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/nearest.h"
+#include "base/nearest.h"
 #include "enemies/fire.h"
+#include "game/game.h"
 
 namespace brakka {
 

@@ -1,7 +1,9 @@
 #pragma once
-#include "core/game.h"
+#include "combat/combat_types.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr double RETURN_SPEED = BULLET_SPEED * 1.2;
 inline constexpr double GRAVITY_PULL = 0.12;

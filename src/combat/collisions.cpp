@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/nearest.h"
-#include "core/numbers.h"
+#include "base/nearest.h"
+#include "base/numbers.h"
+#include "game/game.h"
 #include "items/pickups.h"
 #include "screens/achievements.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-#include "core/game.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr int PLAYER_HIT_R = 10;
 inline constexpr double INVUL_AFTER_HIT = 0.55;

@@ -1,7 +1,8 @@
 #pragma once
-#include "core/game.h"
 
 namespace brakka {
+
+struct Game;
 
 void build_melee(Game& g);  // MELEE and MELEE_ORDER
 void do_melee_attack(Game& g, double dx, double dy);

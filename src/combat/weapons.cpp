@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 
 namespace brakka {
 

@@ -1,7 +1,9 @@
 #pragma once
-#include "core/game.h"
+#include "combat/combat_types.h"
 
 namespace brakka {
+
+struct Game;
 
 void build_weapons(Game& g);  // WEAPONS and WEAPON_ORDER
 const WeaponDef& current_weapon(const Game& g);

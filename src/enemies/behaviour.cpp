@@ -7,6 +7,7 @@
 
 #include "audio/audio.h"
 #include "enemies/fire.h"
+#include "game/game.h"
 #include "items/pickups.h"
 #include "screens/achievements.h"
 

@@ -1,7 +1,9 @@
 #pragma once
-#include "core/game.h"
+#include "enemies/enemy_types.h"
 
 namespace brakka {
+
+struct Game;
 
 void update_enemy_ai(Game& g, Enemy& e, double dt);
 void update_enemies(Game& g, double dt);

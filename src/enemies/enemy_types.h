@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/colour.h"
+#include "base/colour.h"
 
 namespace brakka {
 

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "enemies/waves.h"
+#include "game/game.h"
 #include "screens/achievements.h"
 
 namespace brakka {

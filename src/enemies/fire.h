@@ -1,7 +1,9 @@
 #pragma once
-#include "core/game.h"
+#include "enemies/enemy_types.h"
 
 namespace brakka {
+
+struct Game;
 
 // One volley from a source at (x, y) with colour c.
 void enemy_fire(Game& g, double x, double y, Colour c, PAT pat, bool boss = false);

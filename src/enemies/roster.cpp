@@ -4,7 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 
 namespace brakka {
 

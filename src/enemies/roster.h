@@ -1,7 +1,9 @@
 #pragma once
-#include "core/game.h"
+#include "enemies/enemy_types.h"
 
 namespace brakka {
+
+struct Game;
 
 EnemyDef E(std::string name, std::string glyph, Colour color, int hp, PAT pat, double delay, double spd, AI ai);
 void build_enemies(Game& g);  // ENEMIES, then ELITES and ULTRAS derived from it

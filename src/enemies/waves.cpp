@@ -6,7 +6,8 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 
 namespace brakka {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "core/game.h"
-
 namespace brakka {
+
+struct Game;
 
 double bscale(const Game& g);
 int hp_scale(const Game& g, int base);

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/nearest.h"
 #include "combat/weapons.h"
-#include "core/nearest.h"
+#include "game/game.h"
 
 namespace brakka {
 

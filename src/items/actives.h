@@ -2,9 +2,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/game.h"
+#include "items/item_types.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr std::size_t TURRET_COUNT = 3;  // one Spirit Turret brings all of them
 

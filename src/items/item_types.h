@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/colour.h"
+#include "base/colour.h"
 #include "run/player.h"
 
 namespace brakka {

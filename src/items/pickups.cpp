@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "game/game.h"
 #include "screens/achievements.h"
 
 namespace brakka {

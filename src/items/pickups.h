@@ -1,9 +1,11 @@
 #pragma once
 #include <string_view>
 
-#include "core/game.h"
+#include "items/item_types.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr double DROP_RATE = 0.065;
 inline constexpr double PICKUP_R2 = 256;

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 #include "items/actives.h"
 #include "run/frame_step.h"
 #include "screens/achievements.h"

@@ -1,7 +1,8 @@
 #pragma once
-#include "core/game.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr int DISPLAY_LIMIT = 6;
 

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 #include "items/actives.h"
 #include "render/hud.h"
 #include "screens/achievements.h"

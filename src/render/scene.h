@@ -1,7 +1,8 @@
 #pragma once
-#include "core/game.h"
 
 namespace brakka {
+
+struct Game;
 
 // Draws the game scene and advances the two field effects (rings, black hole) by the wall clock.
 void draw_game(Game& g);

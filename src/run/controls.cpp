@@ -5,9 +5,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/numbers.h"
 #include "combat/melee.h"
 #include "combat/weapons.h"
-#include "core/numbers.h"
+#include "game/game.h"
 #include "run/run_state.h"
 
 namespace brakka {

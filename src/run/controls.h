@@ -1,7 +1,8 @@
 #pragma once
-#include "core/game.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr double PLAYER_SPEED = 5;
 inline constexpr double SHIFT_FACTOR = 1.2;

@@ -8,6 +8,7 @@
 #include "combat/weapons.h"
 #include "enemies/behaviour.h"
 #include "enemies/waves.h"
+#include "game/game.h"
 #include "items/actives.h"
 #include "items/pickups.h"
 #include "render/scene.h"

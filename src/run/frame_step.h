@@ -1,7 +1,8 @@
 #pragma once
-#include "core/game.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr double REGEN_CHANCE = 0.01;
 inline constexpr int ENDURE_WAVE = 50;

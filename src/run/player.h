@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ordered_map.h"
+#include "base/ordered_map.h"
 
 namespace brakka {
 

@@ -1,7 +1,8 @@
 #include "run/run_state.h"
 
 #include "audio/audio.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 #include "items/actives.h"
 #include "screens/achievements.h"
 

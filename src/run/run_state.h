@@ -1,9 +1,11 @@
 #pragma once
 #include <string_view>
 
-#include "core/game.h"
+#include "run/player.h"
 
 namespace brakka {
+
+struct Game;
 
 WeaponState weapon_reset_state(const Game& g);
 MeleeState melee_reset_state();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "game/game.h"
 
 namespace brakka {
 

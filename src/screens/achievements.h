@@ -1,9 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "core/game.h"
-
 namespace brakka {
+
+struct Game;
 
 void ach_setup(Game& g);  // ACHIEVEMENTS, no toasts, the damage mark cleared
 void ach_unlock(Game& g, std::string_view key);

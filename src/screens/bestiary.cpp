@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 
 namespace brakka {
 

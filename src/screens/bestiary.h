@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
+#include "base/keys.h"
 
 namespace brakka {
+
+struct Game;
 
 struct BestiaryRow {
     std::string glyph, name, desc;

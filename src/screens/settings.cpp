@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "audio/audio.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
+#include "game/game.h"
 
 namespace brakka {
 

@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 
-#include "core/game.h"
+#include "base/keys.h"
 
 namespace brakka {
+
+struct Game;
 
 inline constexpr std::array<std::string_view, 5> SETTINGS_ITEMS = {"master_vol", "music_on", "sfx_vol", "difficulty", "autofire"};
 

@@ -1,11 +1,11 @@
-#include "app/shell.h"
+#include "shell/shell.h"
 
 #include <string>
 
 #include "audio/audio.h"
+#include "base/numbers.h"
 #include "combat/melee.h"
 #include "combat/weapons.h"
-#include "core/numbers.h"
 #include "enemies/roster.h"
 #include "items/actives.h"
 #include "items/registry.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_canvas.h"
-#include "app/platform_fonts.h"
-#include "audio/mixer_sdl.h"
-#include "core/keys.h"
-#include "core/pacing.h"
+#include "base/keys.h"
+#include "platform/fonts.h"
+#include "platform/pacing.h"
+#include "platform/sdl_canvas.h"
+#include "platform/sdl_sound.h"
 
 namespace brakka {
 

@@ -1,4 +1,4 @@
-#include "app/platform_fonts.h"
+#include "platform/fonts.h"
 
 #include <fontconfig/fontconfig.h>
 

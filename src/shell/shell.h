@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "core/game.h"
+#include "game/game.h"
 
 namespace brakka {
 

@@ -1,4 +1,4 @@
-#include "audio/mixer_sdl.h"
+#include "platform/sdl_sound.h"
 
 #include <algorithm>
 #include <cmath>

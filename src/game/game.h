@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/canvas.h"
+#include "base/clock.h"
+#include "base/keys.h"
+#include "base/ordered_map.h"
+#include "base/rng.h"
+#include "base/sound.h"
 #include "combat/combat_types.h"
-#include "core/canvas.h"
-#include "core/clock.h"
-#include "core/keys.h"
-#include "core/ordered_map.h"
-#include "core/rng.h"
-#include "core/sound.h"
 #include "enemies/enemy_types.h"
 #include "items/item_types.h"
 #include "run/player.h"

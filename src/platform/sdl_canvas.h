@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/platform_fonts.h"
-#include "core/canvas.h"
+#include "base/canvas.h"
+#include "platform/fonts.h"
 
 namespace brakka {
 

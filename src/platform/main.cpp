@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "app/platform_window.h"
-#include "app/shell.h"
+#include "platform/window.h"
+#include "shell/shell.h"
 
 int main() {
     using namespace brakka;

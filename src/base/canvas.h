@@ -3,7 +3,7 @@
 // only the translucent ring and the full-frame dimming layer blend.
 #include <string_view>
 
-#include "core/colour.h"
+#include "base/colour.h"
 
 namespace brakka {
 

@@ -1,4 +1,4 @@
-#include "app/platform_window.h"
+#include "platform/window.h"
 
 #include <SDL_ttf.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas.h"
+#include "base/canvas.h"
 
 namespace brakka {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/canvas.h"
+#include "base/canvas.h"
 
 namespace brakka {
 

@@ -1,4 +1,4 @@
-#include "app/platform_canvas.h"
+#include "platform/sdl_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace brakka {
 

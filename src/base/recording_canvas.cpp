@@ -1,6 +1,6 @@
-#include "core/recording_canvas.h"
+#include "base/recording_canvas.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace brakka {
 

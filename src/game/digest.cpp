@@ -1,4 +1,4 @@
-#include "core/digest.h"
+#include "game/digest.h"
 
 #include <bit>
 #include <string_view>

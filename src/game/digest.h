@@ -4,7 +4,7 @@
 // Two Games fed the same seed, clock and input must agree on it at every frame.
 #include <cstdint>
 
-#include "core/game.h"
+#include "game/game.h"
 
 namespace brakka {
 

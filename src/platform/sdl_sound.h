@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/synth.h"
-#include "core/sound.h"
+#include "base/sound.h"
 
 namespace brakka {
 
