@@ -12,7 +12,50 @@ install(FILES "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.metainfo.xml"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${BRAKKA_ICON_SVG}"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
-install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# ---- the executable ----
+# Debian keeps games in /usr/games (the package puts the binary there), while a developer's
+# prefix (~/.local, /opt/brakka, /usr/local) gets bin. The prefix is only known at install
+# time -- cpack installs to /usr, `cmake --install --prefix` to its own -- so unless the cache
+# variable names a directory, the choice is made then.
+set(BRAKKA_INSTALL_BINDIR "" CACHE STRING
+  "Directory of the executable, relative to the prefix; empty: games under the prefix /usr, else ${CMAKE_INSTALL_BINDIR}")
+if(BRAKKA_INSTALL_BINDIR)
+  set(_brakka_bindir "${BRAKKA_INSTALL_BINDIR}")
+else()
+  string(CONFIGURE [[
+    string(REGEX REPLACE "/+$" "" _brakka_prefix "${CMAKE_INSTALL_PREFIX}")
+    if(_brakka_prefix STREQUAL "/usr")
+      set(_brakka_bindir games)
+    else()
+      set(_brakka_bindir "@CMAKE_INSTALL_BINDIR@")
+    endif()
+  ]] _brakka_code @ONLY)
+  install(CODE "${_brakka_code}")
+  # read by the install script once the code above has run
+  set(_brakka_bindir [[${_brakka_bindir}]])
+endif()
+install(TARGETS brakka RUNTIME DESTINATION "${_brakka_bindir}")
+
+# ---- documents: copyright, changelog and the manual page ----
+# The changelog and the manual page are compressed as Debian ships them; -n leaves out the
+# name and time stamp so the result depends on the text alone.
+find_program(BRAKKA_GZIP gzip REQUIRED)
+set(_brakka_docs "")
+foreach(doc changelog brakka.6)
+  set(out "${CMAKE_BINARY_DIR}/packaging/${doc}")
+  add_custom_command(OUTPUT "${out}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${BRAKKA_PACKAGING_DIR}/${doc}" "${out}"
+    COMMAND "${BRAKKA_GZIP}" -9nf "${out}"
+    DEPENDS "${BRAKKA_PACKAGING_DIR}/${doc}"
+    COMMENT "Compressing ${doc}"
+    VERBATIM)
+  list(APPEND _brakka_docs "${out}.gz")
+endforeach()
+add_custom_target(brakka_docs ALL DEPENDS ${_brakka_docs})
+install(FILES "${BRAKKA_PACKAGING_DIR}/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/brakka.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # ---- raster icons for launchers that do not read SVG ----
 # rsvg-convert renders most faithfully; ImageMagick is the fallback. Without either,
