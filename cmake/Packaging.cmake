@@ -37,6 +37,22 @@ else()
 endif()
 install(TARGETS brakka RUNTIME DESTINATION "${_brakka_bindir}")
 
+# A stripped install (cpack, `cmake --install --strip`) also drops the compiler's notes, as
+# Debian's own packages do.
+if(CMAKE_OBJCOPY)
+  string(CONFIGURE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(_brakka_exe "@_brakka_bindir@/$<TARGET_FILE_NAME:brakka>")
+      if(NOT IS_ABSOLUTE "${_brakka_exe}")
+        set(_brakka_exe "${CMAKE_INSTALL_PREFIX}/${_brakka_exe}")
+      endif()
+      execute_process(COMMAND "@CMAKE_OBJCOPY@" --remove-section=.comment --remove-section=.note
+        "$ENV{DESTDIR}${_brakka_exe}" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  ]] _brakka_code @ONLY)
+  install(CODE "${_brakka_code}")
+endif()
+
 # ---- documents: copyright, changelog and the manual page ----
 # The changelog and the manual page are compressed as Debian ships them; -n leaves out the
 # name and time stamp so the result depends on the text alone.
