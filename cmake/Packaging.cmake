@@ -115,6 +115,44 @@ else()
   message(WARNING "Neither rsvg-convert (librsvg2-bin) nor ImageMagick found: no PNG icons will be installed")
 endif()
 
+# ---- hardening, as Debian builds its packages ----
+# Fortified libc calls (checked at run time where the compiler cannot prove the sizes) and
+# immediate binding, so the relocations are read-only before main. Applied to the executable
+# and every library of this project it links; left out of the sanitizer and fuzzer builds,
+# whose interceptors the fortified calls would bypass.
+option(BRAKKA_HARDEN "Build the game with fortified libc calls and immediate binding" ON)
+if(BRAKKA_HARDEN AND NOT BRAKKA_SANITIZE AND NOT BRAKKA_FUZZ)
+  set(_brakka_queue brakka)
+  set(_brakka_seen "")
+  while(_brakka_queue)
+    list(POP_FRONT _brakka_queue t)
+    if(NOT TARGET "${t}" OR t IN_LIST _brakka_seen)
+      continue()
+    endif()
+    list(APPEND _brakka_seen "${t}")
+    get_target_property(imported "${t}" IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type "${t}" TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      # _FORTIFY_SOURCE only works with the optimiser on; -U first, should the compiler
+      # or the flags already define it differently.
+      target_compile_options("${t}" PRIVATE
+        "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+      get_target_property(libs "${t}" LINK_LIBRARIES)
+      if(libs)
+        list(APPEND _brakka_queue ${libs})
+      endif()
+    endif()
+    get_target_property(libs "${t}" INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      list(APPEND _brakka_queue ${libs})
+    endif()
+  endwhile()
+  target_link_options(brakka PRIVATE "LINKER:-z,relro,-z,now")
+endif()
+
 # ---- Debian package ----
 set(CPACK_GENERATOR "DEB")
 # Write values into CPackConfig.cmake as they are (the description has quotes).
