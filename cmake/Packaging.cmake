@@ -12,7 +12,66 @@ install(FILES "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.metainfo.xml"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${BRAKKA_ICON_SVG}"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
-install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# ---- the executable ----
+# Debian keeps games in /usr/games (the package puts the binary there), while a developer's
+# prefix (~/.local, /opt/brakka, /usr/local) gets bin. The prefix is only known at install
+# time -- cpack installs to /usr, `cmake --install --prefix` to its own -- so unless the cache
+# variable names a directory, the choice is made then.
+set(BRAKKA_INSTALL_BINDIR "" CACHE STRING
+  "Directory of the executable, relative to the prefix; empty: games under the prefix /usr, else ${CMAKE_INSTALL_BINDIR}")
+if(BRAKKA_INSTALL_BINDIR)
+  set(_brakka_bindir "${BRAKKA_INSTALL_BINDIR}")
+else()
+  string(CONFIGURE [[
+    string(REGEX REPLACE "/+$" "" _brakka_prefix "${CMAKE_INSTALL_PREFIX}")
+    if(_brakka_prefix STREQUAL "/usr")
+      set(_brakka_bindir games)
+    else()
+      set(_brakka_bindir "@CMAKE_INSTALL_BINDIR@")
+    endif()
+  ]] _brakka_code @ONLY)
+  install(CODE "${_brakka_code}")
+  # read by the install script once the code above has run
+  set(_brakka_bindir [[${_brakka_bindir}]])
+endif()
+install(TARGETS brakka RUNTIME DESTINATION "${_brakka_bindir}")
+
+# A stripped install (cpack, `cmake --install --strip`) also drops the compiler's notes, as
+# Debian's own packages do.
+if(CMAKE_OBJCOPY)
+  string(CONFIGURE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(_brakka_exe "@_brakka_bindir@/$<TARGET_FILE_NAME:brakka>")
+      if(NOT IS_ABSOLUTE "${_brakka_exe}")
+        set(_brakka_exe "${CMAKE_INSTALL_PREFIX}/${_brakka_exe}")
+      endif()
+      execute_process(COMMAND "@CMAKE_OBJCOPY@" --remove-section=.comment --remove-section=.note
+        "$ENV{DESTDIR}${_brakka_exe}" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  ]] _brakka_code @ONLY)
+  install(CODE "${_brakka_code}")
+endif()
+
+# ---- documents: copyright, changelog and the manual page ----
+# The changelog and the manual page are compressed as Debian ships them; -n leaves out the
+# name and time stamp so the result depends on the text alone.
+find_program(BRAKKA_GZIP gzip REQUIRED)
+set(_brakka_docs "")
+foreach(doc changelog brakka.6)
+  set(out "${CMAKE_BINARY_DIR}/packaging/${doc}")
+  add_custom_command(OUTPUT "${out}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${BRAKKA_PACKAGING_DIR}/${doc}" "${out}"
+    COMMAND "${BRAKKA_GZIP}" -9nf "${out}"
+    DEPENDS "${BRAKKA_PACKAGING_DIR}/${doc}"
+    COMMENT "Compressing ${doc}"
+    VERBATIM)
+  list(APPEND _brakka_docs "${out}.gz")
+endforeach()
+add_custom_target(brakka_docs ALL DEPENDS ${_brakka_docs})
+install(FILES "${BRAKKA_PACKAGING_DIR}/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/brakka.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # ---- raster icons for launchers that do not read SVG ----
 # rsvg-convert renders most faithfully; ImageMagick is the fallback. Without either,
@@ -54,6 +113,44 @@ if(_brakka_icon_pngs)
   add_custom_target(brakka_icons ALL DEPENDS ${_brakka_icon_pngs})
 else()
   message(WARNING "Neither rsvg-convert (librsvg2-bin) nor ImageMagick found: no PNG icons will be installed")
+endif()
+
+# ---- hardening, as Debian builds its packages ----
+# Fortified libc calls (checked at run time where the compiler cannot prove the sizes) and
+# immediate binding, so the relocations are read-only before main. Applied to the executable
+# and every library of this project it links; left out of the sanitizer and fuzzer builds,
+# whose interceptors the fortified calls would bypass.
+option(BRAKKA_HARDEN "Build the game with fortified libc calls and immediate binding" ON)
+if(BRAKKA_HARDEN AND NOT BRAKKA_SANITIZE AND NOT BRAKKA_FUZZ)
+  set(_brakka_queue brakka)
+  set(_brakka_seen "")
+  while(_brakka_queue)
+    list(POP_FRONT _brakka_queue t)
+    if(NOT TARGET "${t}" OR t IN_LIST _brakka_seen)
+      continue()
+    endif()
+    list(APPEND _brakka_seen "${t}")
+    get_target_property(imported "${t}" IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type "${t}" TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      # _FORTIFY_SOURCE only works with the optimiser on; -U first, should the compiler
+      # or the flags already define it differently.
+      target_compile_options("${t}" PRIVATE
+        "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+      get_target_property(libs "${t}" LINK_LIBRARIES)
+      if(libs)
+        list(APPEND _brakka_queue ${libs})
+      endif()
+    endif()
+    get_target_property(libs "${t}" INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      list(APPEND _brakka_queue ${libs})
+    endif()
+  endwhile()
+  target_link_options(brakka PRIVATE "LINKER:-z,relro,-z,now")
 endif()
 
 # ---- Debian package ----
