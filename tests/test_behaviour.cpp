@@ -8,6 +8,7 @@
 #include "combat/collisions.h"
 #include "enemies/behaviour.h"
 #include "enemies/waves.h"
+#include "items/pickups.h"
 #include "test_game.h"
 
 using namespace brakka;
@@ -167,6 +168,60 @@ TEST(Behaviour, ChasersGoForTheNewestLiveDecoy) {
     update_enemy_ai(t.g, again, DT);
     EXPECT_LT(again.x, 500);
     EXPECT_GT(again.y, 300);
+}
+
+// A chaser aims at the decoy's place held inside the window: a decoy inside (its edges included)
+// is aimed at exactly, one outside at the nearest point of the window.
+TEST(Behaviour, ChasersAimAtTheDecoyHeldInsideTheWindow) {
+    struct Case { double dx, dy, aim_x, aim_y; };
+    for (auto c : {Case{800, 100, 800, 100}, Case{0, 540, 0, 540}, Case{960, 0, 960, 0}, Case{480, -150, 480, 0},
+                   Case{-30, 300, 0, 300}, Case{1100, 700, 960, 540}, Case{200, 560.5, 200, 540}}) {
+        FieldGame t;
+        t.g.player.decoys = {{c.dx, c.dy, t.clock.now() + 3}};
+        Enemy& e = t.enemy(AI::CHASE, 500, 300);
+        update_enemy_ai(t.g, e, DT);
+        const Step want = toward(500, 300, c.aim_x, c.aim_y, 2.0);
+        EXPECT_NEAR(e.x - 500, want.dx, 1e-12) << c.dx << "," << c.dy;
+        EXPECT_NEAR(e.y - 300, want.dy, 1e-12) << c.dx << "," << c.dy;
+        EXPECT_EQ(t.g.player.decoys[0].y, c.dy) << "the decoy itself stays where it was dropped";
+    }
+}
+
+// Icarus Dash and Decoy in one E press drop the decoy above the top edge; through the real frame
+// step a chaser following it for the decoy's whole life stays within a bullet's reach.
+TEST(Behaviour, ADecoyDroppedAboveTheWindowKeepsChasersOnTheField) {
+    TestGame t;
+    t.start_run();
+    Game& g = t.g;
+    g.enemies.clear();
+    g.bosses.clear();
+    g.player.x = 480;
+    g.player.y = 100;
+    g.player.golem = 100000;  // hits do not matter here
+    pick_active(g, "IC1");
+    pick_active(g, "DQ4");
+    Enemy e;
+    e.x = 300;
+    e.y = 200;
+    e.hp = e.max_hp = 1000;
+    e.type = "E";
+    e.pat = PAT::SINGLE;
+    e.delay = 1000;
+    e.spd = 3.0;
+    e.ai = AI::CHASE;
+    e.ai_t = -1000;  // keeps chasing for the whole test
+    g.enemies.push_back(e);
+    t.press({Key::E});
+    ASSERT_EQ(g.player.decoys.size(), 1u);
+    ASSERT_LT(g.player.decoys[0].y, 0) << "the decoy lies above the window";
+    double highest = g.enemies[0].y;
+    for (int frame = 0; frame < 420 && g.player.decoys.size() == 1; ++frame) {
+        t.step();
+        ASSERT_EQ(g.enemies.size(), 1u);
+        highest = std::min(highest, g.enemies[0].y);
+    }
+    EXPECT_GT(highest, -BULLET_ENEMY_HIT_R);
+    EXPECT_LT(highest, 3.0) << "the chaser reached the decoy's place on the top edge";
 }
 
 TEST(Behaviour, EnemiesSwitchByTheirTableAndPickANewTarget) {

@@ -127,8 +127,11 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
         case AI::CHASE: {
             double tx = p.x, ty = p.y;
             if (const Decoy* d = live_decoy(g, now)) {
-                tx = d->x;
-                ty = d->y;
+                // Game rule: chasers aim at the decoy's place held inside the window — a decoy
+                // dropped after a dash may lie above the top edge, and chasers led out there
+                // would be beyond every bullet's reach.
+                tx = std::clamp(d->x, 0.0, std::max(0.0, static_cast<double>(W)));
+                ty = std::clamp(d->y, 0.0, std::max(0.0, static_cast<double>(g.canvas->height())));
             }
             move_toward(e.x, e.y, tx, ty, s);
             break;
