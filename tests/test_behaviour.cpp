@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
+#include "combat/collisions.h"
 #include "enemies/behaviour.h"
 #include "enemies/waves.h"
+#include "items/pickups.h"
 #include "test_game.h"
 
 using namespace brakka;
@@ -165,6 +168,60 @@ TEST(Behaviour, ChasersGoForTheNewestLiveDecoy) {
     update_enemy_ai(t.g, again, DT);
     EXPECT_LT(again.x, 500);
     EXPECT_GT(again.y, 300);
+}
+
+// A chaser aims at the decoy's place held inside the window: a decoy inside (its edges included)
+// is aimed at exactly, one outside at the nearest point of the window.
+TEST(Behaviour, ChasersAimAtTheDecoyHeldInsideTheWindow) {
+    struct Case { double dx, dy, aim_x, aim_y; };
+    for (auto c : {Case{800, 100, 800, 100}, Case{0, 540, 0, 540}, Case{960, 0, 960, 0}, Case{480, -150, 480, 0},
+                   Case{-30, 300, 0, 300}, Case{1100, 700, 960, 540}, Case{200, 560.5, 200, 540}}) {
+        FieldGame t;
+        t.g.player.decoys = {{c.dx, c.dy, t.clock.now() + 3}};
+        Enemy& e = t.enemy(AI::CHASE, 500, 300);
+        update_enemy_ai(t.g, e, DT);
+        const Step want = toward(500, 300, c.aim_x, c.aim_y, 2.0);
+        EXPECT_NEAR(e.x - 500, want.dx, 1e-12) << c.dx << "," << c.dy;
+        EXPECT_NEAR(e.y - 300, want.dy, 1e-12) << c.dx << "," << c.dy;
+        EXPECT_EQ(t.g.player.decoys[0].y, c.dy) << "the decoy itself stays where it was dropped";
+    }
+}
+
+// Icarus Dash and Decoy in one E press drop the decoy above the top edge; through the real frame
+// step a chaser following it for the decoy's whole life stays within a bullet's reach.
+TEST(Behaviour, ADecoyDroppedAboveTheWindowKeepsChasersOnTheField) {
+    TestGame t;
+    t.start_run();
+    Game& g = t.g;
+    g.enemies.clear();
+    g.bosses.clear();
+    g.player.x = 480;
+    g.player.y = 100;
+    g.player.golem = 100000;  // hits do not matter here
+    pick_active(g, "IC1");
+    pick_active(g, "DQ4");
+    Enemy e;
+    e.x = 300;
+    e.y = 200;
+    e.hp = e.max_hp = 1000;
+    e.type = "E";
+    e.pat = PAT::SINGLE;
+    e.delay = 1000;
+    e.spd = 3.0;
+    e.ai = AI::CHASE;
+    e.ai_t = -1000;  // keeps chasing for the whole test
+    g.enemies.push_back(e);
+    t.press({Key::E});
+    ASSERT_EQ(g.player.decoys.size(), 1u);
+    ASSERT_LT(g.player.decoys[0].y, 0) << "the decoy lies above the window";
+    double highest = g.enemies[0].y;
+    for (int frame = 0; frame < 420 && g.player.decoys.size() == 1; ++frame) {
+        t.step();
+        ASSERT_EQ(g.enemies.size(), 1u);
+        highest = std::min(highest, g.enemies[0].y);
+    }
+    EXPECT_GT(highest, -BULLET_ENEMY_HIT_R);
+    EXPECT_LT(highest, 3.0) << "the chaser reached the decoy's place on the top edge";
 }
 
 TEST(Behaviour, EnemiesSwitchByTheirTableAndPickANewTarget) {
@@ -519,23 +576,76 @@ TEST(Behaviour, DeadBossFiresItsLastVolleyThenLeaves) {
     EXPECT_EQ(t.sound.plays("phase"), 1) << "one phase step still happens on the way out";
 }
 
-TEST(Behaviour, AStrandedStillEnemyIsSetBackInsideTheWindow) {
-    // A Lich pushed above the top edge could never be shot again: the wave would never end.
-    struct Case { AI ai; double spd, x, y, want_x, want_y; };
+// A mover that cannot walk back is left where it is while a bullet inside the window could still
+// hit it (centre closer than 17 px to the window, 26 for a boss), and is otherwise set straight
+// back toward the window to 1 px within that reach.
+TEST(Behaviour, AStrandedStillEnemyIsSetBackOnlyWhenOutOfReach) {
+    struct Case { const char* why; AI ai; double spd, x, y, want_x, want_y; };
+    const double c13 = std::sqrt(0.5) * 16;  // 16 px out along a diagonal
     const Case cases[] = {
-        {AI::SPECIAL, 0.0, 428, -58, 428, 10},     // knocked off the top
-        {AI::SPECIAL, 0.0, 1200, 300, 950, 300},   // left behind by a narrower window
-        {AI::PATTERN, 0.0, -5, -5, 10, 10},        // a Skeleton has no speed to walk back
-        {AI::SPECIAL, 0.0, 0, 540, 0, 540},        // on the edge is still inside
+        {"knocked off the top, far", AI::SPECIAL, 0.0, 428, -58, 428, -16},
+        {"just out of reach", AI::SPECIAL, 0.0, 428, -17, 428, -16},
+        {"just in reach", AI::SPECIAL, 0.0, 428, -16.99, 428, -16.99},
+        {"a few pixels out", AI::SPECIAL, 0.0, -5, 200, -5, 200},
+        {"left behind by a narrower window", AI::SPECIAL, 0.0, 1200, 300, 976, 300},
+        {"below the bottom, in reach", AI::SPECIAL, 0.0, 300, 556.5, 300, 556.5},
+        {"below the bottom, out of reach", AI::SPECIAL, 0.0, 300, 600, 300, 556},
+        {"a Skeleton has no speed to walk back", AI::PATTERN, 0.0, -40, -40, -c13, -c13},
+        {"corner, in reach", AI::PATTERN, 0.0, -12, -12, -12, -12},
+        {"corner, out of reach", AI::SPECIAL, 0.0, 973, -13, 960 + c13, -c13},
+        {"on the edge is inside", AI::SPECIAL, 0.0, 0, 540, 0, 540},
     };
     for (const Case& c : cases) {
         FieldGame t;
         t.enemy(c.ai, c.x, c.y, c.spd);
         update_enemies(t.g, DT);
         ASSERT_EQ(t.g.enemies.size(), 1u);
-        EXPECT_EQ(t.g.enemies[0].x, c.want_x) << c.x << "," << c.y;
-        EXPECT_EQ(t.g.enemies[0].y, c.want_y) << c.x << "," << c.y;
+        EXPECT_NEAR(t.g.enemies[0].x, c.want_x, 1e-9) << c.why;
+        EXPECT_NEAR(t.g.enemies[0].y, c.want_y, 1e-9) << c.why;
     }
+}
+
+// Where a stranded enemy is set back, a bullet on the window's edge next to it hits it: the
+// reach is real, not only arithmetic.
+TEST(Behaviour, ASetBackEnemyCanBeHitFromTheEdge) {
+    struct Case { double x, y, bx, by; };
+    for (auto c : {Case{-300, 200, 0, 200}, Case{480, -90, 480, 0}, Case{2000, 100, 960, 100}, Case{480, 900, 480, 540},
+                   Case{-50, -50, 0, 0}}) {
+        FieldGame t;
+        t.enemy(AI::SPECIAL, c.x, c.y, 0.0);
+        update_enemies(t.g, DT);
+        Bullet b;
+        b.x = c.bx;
+        b.y = c.by;
+        b.dmg = 1;
+        t.g.bullets = {b};
+        collisions(t.g);
+        EXPECT_EQ(t.g.enemies[0].hp, 4) << c.x << "," << c.y;
+        EXPECT_TRUE(t.g.bullets.empty());
+    }
+}
+
+// A Phantom's jump lands at y up to 300; in a window 250 px high the landings a bullet at the
+// bottom edge can still reach stay where they fell, the rest are set back to 266.
+TEST(Behaviour, PhantomJumpsBelowALowWindowStayWhileInReach) {
+    FieldGame t;
+    t.g.canvas->resize(960, 250);
+    std::set<double> ys;
+    for (int i = 0; i < 300; ++i) {
+        t.clear_field();
+        Enemy& e = t.enemy(AI::SPECIAL, 480, 100, 0.0, "F", PAT::HOMING);
+        e.delay = 1.0;
+        e.timer = 1.0;
+        update_enemies(t.g, DT);
+        ys.insert(t.g.enemies[0].y);
+    }
+    for (double y : ys) {
+        EXPECT_GE(y, 50);
+        EXPECT_LE(y, 266);
+    }
+    EXPECT_EQ(ys.count(266.0), 1u) << "landings out of reach are set back to 1 px within it";
+    EXPECT_TRUE(std::any_of(ys.begin(), ys.end(), [](double y) { return y > 250 && y < 266; }))
+        << "landings outside the window but in reach stay";
 }
 
 TEST(Behaviour, MoversThatCanWalkBackAreLeftWhereTheyAre) {
@@ -545,14 +655,17 @@ TEST(Behaviour, MoversThatCanWalkBackAreLeftWhereTheyAre) {
     EXPECT_LT(t.g.enemies[0].x, -300);  // a fleeing enemy may roam off screen and turn back later
 }
 
-TEST(Behaviour, AStillBossLeftOutsideASmallerWindowComesBack) {
-    FieldGame t;
-    Boss& b = t.boss_of_wave(5);
-    b.ai = AI::SPECIAL;
-    b.x = 900;
-    b.y = 110;
-    t.g.canvas->resize(400, 300);
-    update_bosses(t.g, DT);
-    EXPECT_EQ(t.g.bosses[0].x, 390);
-    EXPECT_EQ(t.g.bosses[0].y, 110);
+TEST(Behaviour, AStillBossLeftOutsideASmallerWindowComesBackWithinItsReach) {
+    struct Case { double x, want_x; };
+    for (auto c : {Case{900, 425}, Case{426, 425}, Case{425.5, 425.5}, Case{410, 410}}) {
+        FieldGame t;
+        Boss& b = t.boss_of_wave(5);
+        b.ai = AI::SPECIAL;
+        b.x = c.x;
+        b.y = 110;
+        t.g.canvas->resize(400, 300);
+        update_bosses(t.g, DT);
+        EXPECT_EQ(t.g.bosses[0].x, c.want_x) << c.x;
+        EXPECT_EQ(t.g.bosses[0].y, 110);
+    }
 }

@@ -204,6 +204,23 @@ TEST_F(Melee, SwordToTheRightCoversFortyDegreesEachSide) {
     }
 }
 
+// Exactly 40 degrees off a sword swing to the right is hit and 41 is not, with the enemy placed
+// by cos and sin at radii from close in to the edge of the sword's range.
+TEST_F(Melee, SwordEdgeAtFortyAndFortyOneDegreesAtEveryRadius) {
+    const double range = g.MELEE.at("sword").range;
+    struct Case { double deg; bool hit; };
+    for (double r : {5.0, 0.3 * range, 0.7 * range, range - 0.5}) {
+        for (auto c : {Case{40, true}, Case{-40, true}, Case{41, false}, Case{-41, false}}) {
+            g.enemies.clear();
+            g.melee_swings.clear();
+            Enemy& e = enemy_polar(r, c.deg);
+            attack("sword", 1, 0);
+            update_melee(g, FRAME);
+            EXPECT_EQ(e.hp, c.hit ? 100 - g.MELEE.at("sword").dmg : 100) << c.deg << " deg at " << r << " px";
+        }
+    }
+}
+
 TEST_F(Melee, AttackToTheLeftReachesAcrossTheSeam) {
     Enemy& e = enemy_polar(20, -170);
     Enemy& behind = enemy_polar(20, 0);

@@ -256,3 +256,57 @@ TEST(PlatformPacing, AFramePeriodIsNeverShorterThanASixtiethOfASecond) {
         EXPECT_GE(60 * p, c.freq) << c.freq;
     }
 }
+
+// The real platform layer on the dummy video driver, fed through SDL's own event queue.
+TEST(PlatformEvents, RepeatsAreNoPressesModifiersComeFromTheModStateAndCloseEndsTheLoop) {
+    Platform p;
+    ASSERT_TRUE(p.init()) << p.error();
+    std::vector<Event> events;
+    p.poll(events);  // whatever start-up queued
+
+    auto key_down = [](SDL_Keycode sym, Uint8 repeat) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.state = SDL_PRESSED;
+        ev.key.repeat = repeat;
+        ev.key.keysym.sym = sym;
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        return ev;
+    };
+    struct Case { SDL_Keycode sym; Uint8 repeat; bool press; };
+    for (auto c : {Case{SDLK_e, 1, false}, Case{SDLK_e, 0, true}, Case{SDLK_ESCAPE, 1, false}, Case{SDLK_SPACE, 0, true}}) {
+        SDL_Event ev = key_down(c.sym, c.repeat);
+        ASSERT_EQ(SDL_PushEvent(&ev), 1);
+        p.poll(events);
+        ASSERT_EQ(events.size(), c.press ? 1u : 0u) << c.sym << " repeat " << int(c.repeat);
+        if (c.press) {
+            EXPECT_EQ(events[0].key, translate_key(c.sym));
+        }
+    }
+
+    struct Mods { int mod; bool lshift, rshift, lctrl, rctrl; };
+    for (auto m : {Mods{KMOD_LSHIFT, true, false, false, false}, Mods{KMOD_RSHIFT | KMOD_LCTRL, false, true, true, false},
+                   Mods{KMOD_RCTRL, false, false, false, true}, Mods{KMOD_NONE, false, false, false, false}}) {
+        SDL_SetModState(static_cast<SDL_Keymod>(m.mod));
+        const HeldKeys h = p.held();
+        EXPECT_EQ(h[Key::LShift], m.lshift) << m.mod;
+        EXPECT_EQ(h[Key::RShift], m.rshift) << m.mod;
+        EXPECT_EQ(h[Key::LCtrl], m.lctrl) << m.mod;
+        EXPECT_EQ(h[Key::RCtrl], m.rctrl) << m.mod;
+        EXPECT_EQ(h.shift(), m.lshift || m.rshift) << m.mod;
+    }
+
+    // Closing the window reaches the game as a quit: the main loop's condition turns false.
+    ManualClock clock;
+    Game g(clock, p.canvas(), p.sound(), 7);
+    startup(g);
+    ASSERT_TRUE(g.running);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    p.poll(events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, Event::Type::Quit);
+    iterate(g, events, p.held());
+    EXPECT_FALSE(g.running);
+}

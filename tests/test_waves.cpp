@@ -305,3 +305,45 @@ TEST(Waves, BossIgnoresDifficulty) {
     ASSERT_EQ(t.g.bosses.size(), 1u);
     EXPECT_EQ(t.g.bosses[0].hp, 8175);
 }
+
+// SWARM, ELITES and SNIPERS waves draw, for each enemy in turn, its key and then the spawn's own
+// draws (x, y, timer): replaying the seed with that order gives every enemy exactly.
+TEST(Waves, AlternativeWavesDrawKeyThenPlaceThenTimerPerEnemy) {
+    struct Kind { const char* name; double lo, hi; std::vector<std::string> keys; };
+    TestGame probe;
+    std::vector<std::string> elites;
+    for (std::size_t i = 0; i < probe.g.ELITES.size(); ++i) elites.push_back(probe.g.ELITES.entry(i).first);
+    const Kind kinds[] = {{"SWARM", 0.0, 0.22, {"E", "H", "R"}}, {"ELITES", 0.22, 0.38, elites},
+                          {"SNIPERS", 0.38, 0.5, {"S", "C"}}};
+    for (const Kind& k : kinds) {
+        // The first seed whose roll picks this kind.
+        std::uint64_t seed = 1;
+        for (;; ++seed) {
+            Rng r(seed);
+            const double roll = r.random();
+            if (roll >= k.lo && roll < k.hi) break;
+        }
+        TestGame t;
+        t.g.enemies.clear();
+        t.g.bosses.clear();
+        t.g.wave = 1;
+        t.g.rng.seed(seed);
+        next_wave_spawn(t.g);
+        ASSERT_EQ(t.g.current_alt_wave, k.name);
+        ASSERT_FALSE(t.g.enemies.empty());
+        Rng replay(seed);
+        replay.random();  // the roll
+        for (const Enemy& e : t.g.enemies) {
+            const std::string& key = k.keys[replay.index(k.keys.size())];
+            const double x = static_cast<double>(replay.randint(50, 910));
+            const double y = static_cast<double>(replay.randint(40, 200));
+            const double delay = t.g.ENEMIES.contains(key) ? t.g.ENEMIES.at(key).delay : t.g.ELITES.at(key).delay;
+            const double timer = replay.random() * delay;
+            EXPECT_EQ(e.type, key) << k.name;
+            EXPECT_EQ(e.x, x) << k.name;
+            EXPECT_EQ(e.y, y) << k.name;
+            EXPECT_EQ(e.timer, timer) << k.name;
+        }
+        EXPECT_EQ(t.g.rng.random(), replay.random()) << k.name << ": nothing else was drawn";
+    }
+}

@@ -16,8 +16,8 @@ namespace brakka {
 namespace {
 
 // Hits compare squared centre distances, strictly below these.
-constexpr double BULLET_ENEMY_R2 = 17.0 * 17.0;
-constexpr double BULLET_BOSS_R2 = 26.0 * 26.0;
+constexpr double BULLET_ENEMY_R2 = BULLET_ENEMY_HIT_R * BULLET_ENEMY_HIT_R;
+constexpr double BULLET_BOSS_R2 = BULLET_BOSS_HIT_R * BULLET_BOSS_HIT_R;
 constexpr double CONTACT_R2 = (PLAYER_HIT_R + 8) * (PLAYER_HIT_R + 8);
 constexpr double EBULLET_R2 = (PLAYER_HIT_R + 5) * (PLAYER_HIT_R + 5);
 

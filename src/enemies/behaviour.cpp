@@ -6,6 +6,7 @@
 #include <span>
 
 #include "audio/audio.h"
+#include "combat/collisions.h"
 #include "enemies/fire.h"
 #include "game/game.h"
 #include "items/pickups.h"
@@ -15,19 +16,27 @@ namespace brakka {
 
 namespace {
 
-// A mover that cannot move by itself (it stands still by behaviour or has no speed) and has been
-// pushed, pulled or left outside the window (knockback, a black hole, a smaller window) could
-// never be shot again, and its wave would never end. Such a mover is set back at the nearest
-// point inside the window, with the player's 10 px margin.
-constexpr double STRANDED_MARGIN = 10;
+// Game rule: a mover that cannot move by itself (it stands still by behaviour or has no speed)
+// is set back only once no player bullet could reach it, and then only to just within reach —
+// out of reach it could never be shot again and its wave would never end, while a mover a little
+// outside (knocked out, pulled by a black hole, a Phantom's jump or a spawn below a low window's
+// edge, a window made smaller) can still be hit and is left where the rules put it. In the
+// collision pass a player bullet lies inside the window: one that leaves it with no bounce left
+// is removed at once, and only a bouncing one strays out (up to the 40 px cull margin), which a
+// player need not have. So a centre is in reach while it is closer to the window than the hit
+// radius; a stranded one is moved straight toward the window to one pixel within that radius.
+constexpr double STRANDED_INSIDE_REACH = 1;
 
 template <class Mover>
-void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself) {
+void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself, double hit_r) {
     if (moves_by_itself) return;
     const double w = g.canvas->width(), h = g.canvas->height();
-    if (m.x >= 0 && m.x <= w && m.y >= 0 && m.y <= h) return;
-    m.x = std::max(STRANDED_MARGIN, std::min(w - STRANDED_MARGIN, m.x));
-    m.y = std::max(STRANDED_MARGIN, std::min(h - STRANDED_MARGIN, m.y));
+    const double qx = std::clamp(m.x, 0.0, std::max(0.0, w)), qy = std::clamp(m.y, 0.0, std::max(0.0, h));
+    const double d = std::hypot(m.x - qx, m.y - qy);
+    if (d < hit_r) return;
+    const double keep = (hit_r - STRANDED_INSIDE_REACH) / d;
+    m.x = qx + (m.x - qx) * keep;
+    m.y = qy + (m.y - qy) * keep;
 }
 
 // One step toward (px, py) at speed v; within 1 px of the point the step is shorter than v.
@@ -118,8 +127,11 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
         case AI::CHASE: {
             double tx = p.x, ty = p.y;
             if (const Decoy* d = live_decoy(g, now)) {
-                tx = d->x;
-                ty = d->y;
+                // Game rule: chasers aim at the decoy's place held inside the window — a decoy
+                // dropped after a dash may lie above the top edge, and chasers led out there
+                // would be beyond every bullet's reach.
+                tx = std::clamp(d->x, 0.0, std::max(0.0, static_cast<double>(W)));
+                ty = std::clamp(d->y, 0.0, std::max(0.0, static_cast<double>(g.canvas->height())));
             }
             move_toward(e.x, e.y, tx, ty, s);
             break;
@@ -159,7 +171,7 @@ void update_enemies(Game& g, double dt) {
         if (e.dead) continue;
         e.timer += dt;
         update_enemy_ai(g, e, dt);
-        bring_back_if_stranded(g, e, e.ai != AI::SPECIAL && e.spd > 0);
+        bring_back_if_stranded(g, e, e.ai != AI::SPECIAL && e.spd > 0, BULLET_ENEMY_HIT_R);
         if (e.timer > e.delay) {
             e.timer = 0.0;
             enemy_fire(g, e, e.pat);
@@ -221,7 +233,7 @@ void update_bosses(Game& g, double dt) {
         if (b.dead) continue;
         b.timer += dt;
         update_boss_ai(g, b, dt);
-        bring_back_if_stranded(g, b, b.ai != AI::SPECIAL && b.ai != AI::FLEE && b.spd > 0);
+        bring_back_if_stranded(g, b, b.ai != AI::SPECIAL && b.ai != AI::FLEE && b.spd > 0, BULLET_BOSS_HIT_R);
         if (b.timer > b.delay) {
             b.timer = 0.0;
             enemy_fire(g, b, b.pat);

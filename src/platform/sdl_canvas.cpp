@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -380,25 +381,137 @@ void SdlCanvas::polygon(const Point* pts, int n, Colour c) {
     mark(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
+namespace {
+
+// A layer pixel of colour c and alpha a, in the ARGB8888 layout of a layer with per-pixel alpha.
+Uint32 layer_px(Colour c, int a) {
+    auto ch = [](int v) { return static_cast<Uint32>(std::clamp(v, 0, 255)); };
+    return ch(a) << 24 | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+}
+
+// One frame pixel through a LayerBlend: each channel is looked up, the top byte (padding in the
+// window's format) is left as it was.
+struct LayerOp {
+    const SdlCanvas::LayerBlend& t;
+    int rs, gs, bs;
+    Uint32 keep;
+    LayerOp(const SdlCanvas::LayerBlend& blend, const SDL_PixelFormat* f)
+        : t(blend), rs(f->Rshift), gs(f->Gshift), bs(f->Bshift), keep(~(f->Rmask | f->Gmask | f->Bmask)) {}
+
+    Uint32 px(Uint32 p) const {
+        return (p & keep) | static_cast<Uint32>(t.level[0][(p >> rs) & 255]) << rs |
+               static_cast<Uint32>(t.level[1][(p >> gs) & 255]) << gs | static_cast<Uint32>(t.level[2][(p >> bs) & 255]) << bs;
+    }
+
+    void run(Uint32* row, int n) const {
+        int x = 0;
+#if defined(__SSE2__)
+        if (t.shift_formula && rs == 16 && gs == 8 && bs == 0) {
+            // Four pixels at a time in 16-bit lanes: (d * (255 - a) >> 8) + (c * a >> 8), which
+            // is what the table holds in this case.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i keep16 = _mm_set1_epi16(static_cast<short>(255 - t.alpha));
+            const auto k = [&](int v) { return static_cast<short>(v * t.alpha >> 8); };
+            const Colour c = t.c;
+            const __m128i add16 = _mm_set_epi16(0, k(c.r), k(c.g), k(c.b), 0, k(c.r), k(c.g), k(c.b));
+            const __m128i top = _mm_set1_epi32(static_cast<int>(keep));
+            auto blend16 = [&](__m128i d16) { return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d16, keep16), 8), add16); };
+            for (; x + 4 <= n; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i lo = blend16(_mm_unpacklo_epi8(p, zero));
+                const __m128i hi = blend16(_mm_unpackhi_epi8(p, zero));
+                const __m128i rgb = _mm_andnot_si128(top, _mm_packus_epi16(lo, hi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(rgb, _mm_and_si128(p, top)));
+            }
+        }
+#endif
+        for (; x < n; ++x) row[x] = px(row[x]);
+    }
+};
+
+}  // namespace
+
+// What SDL_BlitSurface makes of a layer pixel (c, a) over each level of each channel of the
+// frame's format, asked of SDL itself once per colour, alpha and format: SDL's rounding differs
+// between its blitters, and a formula of our own would be one level off on some of them.
+// Nothing for formats whose channels are not 8 bits wide.
+const SdlCanvas::LayerBlend* SdlCanvas::layer_blend(Colour c, int a) {
+    const SDL_PixelFormat* f = surface_->format;
+    if (f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss) return nullptr;
+    for (const LayerBlend& b : blends_)
+        if (b.format == f->format && b.c == c && b.alpha == a) return &b;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, f->format);
+    const LayerBlend* made = nullptr;
+    if (src && dst && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst)) {
+        const Uint32 lp = layer_px(c, a);
+        for (int i = 0; i < 256; ++i) {
+            row_of(src, 0)[i] = lp;
+            const auto v = static_cast<Uint8>(i);
+            row_of(dst, 0)[i] = SDL_MapRGB(dst->format, v, v, v);
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        if (SDL_BlitSurface(src, nullptr, dst, nullptr) == 0) {
+            LayerBlend b;
+            b.format = f->format;
+            b.c = c;
+            b.alpha = a;
+            b.shift_formula = true;
+            const int cs[3] = {c.r, c.g, c.b};
+            for (int i = 0; i < 256; ++i) {
+                Uint8 rgb[3];
+                SDL_GetRGB(row_of(dst, 0)[i], dst->format, &rgb[0], &rgb[1], &rgb[2]);
+                for (int ch = 0; ch < 3; ++ch) {
+                    b.level[ch][i] = rgb[ch];
+                    b.shift_formula = b.shift_formula && cs[ch] >= 0 && cs[ch] <= 255 &&
+                                      rgb[ch] == (cs[ch] * a >> 8) + (i * (255 - a) >> 8);
+                }
+            }
+            if (blends_.size() < BLEND_CACHE) {
+                blends_.reserve(BLEND_CACHE);  // made once; entries handed out stay put
+                blends_.push_back(b);
+                made = &blends_.back();
+            } else {
+                blends_[next_blend_] = b;
+                made = &blends_[next_blend_];
+                next_blend_ = (next_blend_ + 1) % BLEND_CACHE;
+            }
+        }
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    return made;
+}
+
 void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha) {
-    // Blended straight onto the frame: the same result as a transparent layer holding the ring.
+    // Blended straight onto the frame: the same pixels as a transparent layer holding the ring.
     if (!surface_ || r < 0 || width <= 0 || alpha <= 0) return;
     if (cx + r < 0 || cy + r < 0 || cx - r >= surface_->w || cy - r >= surface_->h) return;
-    if (!lock()) return;
     const int a = std::min(alpha, 255);
-    const SDL_PixelFormat* fmt = surface_->format;
+    const LayerBlend* t = layer_blend(c, a);
+    // Without a table SDL blends a real layer, clipped to the frame, after the ring is laid out.
+    const int bx0 = std::max(cx - r, 0), by0 = std::max(cy - r, 0);
+    SDL_Surface* layer = nullptr;
+    if (!t) {
+        layer = make_offscreen(std::min(cx + r, surface_->w - 1) - bx0 + 1, std::min(cy + r, surface_->h - 1) - by0 + 1);
+        if (!layer) return;
+        SDL_FillRect(layer, nullptr, 0);
+        SDL_SetSurfaceBlendMode(layer, SDL_BLENDMODE_BLEND);
+    } else if (!lock()) {
+        return;
+    }
+    const std::optional<LayerOp> op = t ? std::optional<LayerOp>(std::in_place, *t, surface_->format) : std::nullopt;
+    const Uint32 lp = layer_px(c, a);
     const double outer = static_cast<double>(r) * r;
     const int ri = std::max(0, r - width);
     const double inner = width >= r ? -1.0 : static_cast<double>(ri) * ri;
     auto blend_px = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return;
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + static_cast<long>(y) * surface_->pitch);
-        Uint8 dr, dg, db;
-        SDL_GetRGB(row[x], fmt, &dr, &dg, &db);
-        const int nr = (c.r * a + dr * (255 - a)) / 255;
-        const int ng = (c.g * a + dg * (255 - a)) / 255;
-        const int nb = (c.b * a + db * (255 - a)) / 255;
-        row[x] = SDL_MapRGB(fmt, static_cast<Uint8>(nr), static_cast<Uint8>(ng), static_cast<Uint8>(nb));
+        if (op) {
+            Uint32& p = row_of(surface_, y)[x];
+            p = op->px(p);
+        } else {
+            row_of(layer, y - by0)[x - bx0] = lp;
+        }
     };
     const int y0 = std::max(-r, -cy), y1 = std::min(r, surface_->h - 1 - cy);
     for (int dy = y0; dy <= y1; ++dy) {
@@ -420,100 +533,56 @@ void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha
             blend_px(x, cy + dy);
         }
     }
-    unlock();
+    if (layer) {
+        SDL_Rect at{bx0, by0, layer->w, layer->h};
+        SDL_BlitSurface(layer, nullptr, surface_, &at);
+        SDL_FreeSurface(layer);
+    } else {
+        unlock();
+    }
     mark(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r, 2LL * r + 1, 2LL * r + 1);
 }
 
-namespace {
-
-// The dimming layer on the XRGB/ARGB layout: each channel becomes (c * a + d * (255 - a)) / 255
-// and the alpha byte stays.
-struct DimOp {
-    Uint32 cr, cg, cb, keep;
-    DimOp(Colour c, int a)
-        : cr(static_cast<Uint32>(c.r * a)), cg(static_cast<Uint32>(c.g * a)), cb(static_cast<Uint32>(c.b * a)),
-          keep(static_cast<Uint32>(255 - a)) {}
-
-    Uint32 px(Uint32 p) const {
-        const Uint32 r = (cr + ((p >> 16) & 255) * keep) / 255;
-        const Uint32 g = (cg + ((p >> 8) & 255) * keep) / 255;
-        const Uint32 b = (cb + (p & 255) * keep) / 255;
-        return (p & 0xff000000u) | (r << 16) | (g << 8) | b;
-    }
-
-    void run(Uint32* row, int n) const {
-        int x = 0;
-#if defined(__SSE2__)
-        // Four pixels at a time in 16-bit lanes: v = c * a + d * (255 - a) is at most 65025,
-        // and for such v, v / 255 == (v + 1 + (v >> 8)) >> 8 exactly.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
-        const __m128i add16 = _mm_set_epi16(0, static_cast<short>(cr), static_cast<short>(cg), static_cast<short>(cb), 0,
-                                            static_cast<short>(cr), static_cast<short>(cg), static_cast<short>(cb));
-        const __m128i one16 = _mm_set1_epi16(1);
-        const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xff000000u));
-        auto dim16 = [&](__m128i d16) {
-            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d16, keep16), add16);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one16), _mm_srli_epi16(v, 8)), 8);
-        };
-        for (; x + 4 <= n; x += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            const __m128i lo = dim16(_mm_unpacklo_epi8(p, zero));
-            const __m128i hi = dim16(_mm_unpackhi_epi8(p, zero));
-            const __m128i rgb = _mm_andnot_si128(alpha_bits, _mm_packus_epi16(lo, hi));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(rgb, _mm_and_si128(p, alpha_bits)));
-        }
-#endif
-        for (; x < n; ++x) row[x] = px(row[x]);
-    }
-};
-
-}  // namespace
-
 void SdlCanvas::dim(Colour c, int alpha) {
     if (!surface_ || alpha <= 0) return;
-    if (!lock()) return;
     const int a = std::min(alpha, 255);
-    const SDL_PixelFormat* fmt = surface_->format;
     const int w = surface_->w, h = surface_->h;
-    if (same_layout_as_argb(fmt)) {
-        const DimOp op(c, a);
-        const bool known = partial_clear_ && !dirty_all_ && cleared_ == surface_ &&
-                           cleared_w_ == w && cleared_h_ == h;
-        if (known && op.px(clear_px_) == clear_px_) {
-            // The layer leaves the clear colour as it is (black over black), so only the drawn
-            // parts of each row change and the record of drawn places stays true. Each pixel is
-            // dimmed once: a row's span runs from its leftmost to its rightmost drawn place, and
-            // what lies between them unclaimed holds the clear colour.
-            row_lo_.assign(static_cast<std::size_t>(h), w);
-            row_hi_.assign(static_cast<std::size_t>(h), -1);
-            for (const SDL_Rect& r : dirty_) {
-                for (int y = r.y; y < r.y + r.h; ++y) {
-                    const auto i = static_cast<std::size_t>(y);
-                    row_lo_[i] = std::min(row_lo_[i], r.x);
-                    row_hi_[i] = std::max(row_hi_[i], r.x + r.w - 1);
-                }
-            }
-            for (int y = 0; y < h; ++y) {
-                const auto i = static_cast<std::size_t>(y);
-                if (row_hi_[i] >= row_lo_[i]) op.run(row_of(surface_, y) + row_lo_[i], row_hi_[i] - row_lo_[i] + 1);
-            }
-        } else {
-            for (int y = 0; y < h; ++y) op.run(row_of(surface_, y), w);
-            dirty_all_ = true;  // every pixel may have changed
-        }
-    } else {
-        for (int y = 0; y < h; ++y) {
-            Uint32* row = row_of(surface_, y);
-            for (int x = 0; x < w; ++x) {
-                Uint8 dr, dg, db;
-                SDL_GetRGB(row[x], fmt, &dr, &dg, &db);
-                row[x] = SDL_MapRGB(fmt, static_cast<Uint8>((c.r * a + dr * (255 - a)) / 255),
-                                    static_cast<Uint8>((c.g * a + dg * (255 - a)) / 255),
-                                    static_cast<Uint8>((c.b * a + db * (255 - a)) / 255));
-            }
+    const LayerBlend* t = layer_blend(c, a);
+    if (!t) {
+        // No table for this format: SDL blends the real layer.
+        if (SDL_Surface* layer = make_offscreen(w, h)) {
+            SDL_FillRect(layer, nullptr, layer_px(c, a));
+            SDL_SetSurfaceBlendMode(layer, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(layer, nullptr, surface_, nullptr);
+            SDL_FreeSurface(layer);
         }
         dirty_all_ = true;
+        return;
+    }
+    if (!lock()) return;
+    const LayerOp op(*t, surface_->format);
+    const bool known = partial_clear_ && !dirty_all_ && cleared_ == surface_ && cleared_w_ == w && cleared_h_ == h;
+    if (known && op.px(clear_px_) == clear_px_) {
+        // The layer leaves the clear colour as it is (black over black), so only the drawn
+        // parts of each row change and the record of drawn places stays true. Each pixel is
+        // dimmed once: a row's span runs from its leftmost to its rightmost drawn place, and
+        // what lies between them unclaimed holds the clear colour.
+        row_lo_.assign(static_cast<std::size_t>(h), w);
+        row_hi_.assign(static_cast<std::size_t>(h), -1);
+        for (const SDL_Rect& r : dirty_) {
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                const auto i = static_cast<std::size_t>(y);
+                row_lo_[i] = std::min(row_lo_[i], r.x);
+                row_hi_[i] = std::max(row_hi_[i], r.x + r.w - 1);
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            const auto i = static_cast<std::size_t>(y);
+            if (row_hi_[i] >= row_lo_[i]) op.run(row_of(surface_, y) + row_lo_[i], row_hi_[i] - row_lo_[i] + 1);
+        }
+    } else {
+        for (int y = 0; y < h; ++y) op.run(row_of(surface_, y), w);
+        dirty_all_ = true;  // every pixel may have changed
     }
     unlock();
 }

@@ -55,11 +55,22 @@ public:
     void set_fast_text(bool on) { fast_text_allowed_ = on; }
     bool fast_text_active() const { return fast_text_; }
 
+    // SDL's blend of a layer pixel (c, alpha) over every level 0-255 of the red, green and blue
+    // channels of one frame format.
+    struct LayerBlend {
+        Uint32 format = 0;
+        Colour c{};
+        int alpha = 0;
+        Uint8 level[3][256] = {};
+        bool shift_formula = false;  // every entry is (c * alpha >> 8) + (d * (255 - alpha) >> 8)
+    };
+
 private:
     Uint32 map(Colour c) const;
     void mark(long long x, long long y, long long w, long long h);  // drawn since the last fill
     void clear_all(Uint32 px);
     bool text_blit_matches_sdl();
+    const LayerBlend* layer_blend(Colour c, int alpha);
     void span(int y, int x0, int x1, Uint32 px);  // clipped horizontal run
     void put(int x, int y, Uint32 px);
     void line(int x0, int y0, int x1, int y1, Uint32 px);
@@ -86,6 +97,11 @@ private:
     bool fast_text_allowed_ = true;
     bool fast_text_ = false;      // SDL's blend gives the very pixels of our own loop
     Uint32 probed_format_ = 0;    // destination format that answer was found for
+
+    // The blends asked of SDL so far: the pause layer and each alpha a fading ring passes through.
+    static constexpr std::size_t BLEND_CACHE = 256;
+    std::vector<LayerBlend> blends_;
+    std::size_t next_blend_ = 0;  // the entry a full cache replaces next
 };
 
 }  // namespace brakka
