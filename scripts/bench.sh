@@ -12,7 +12,13 @@
 #   - start-up of the real executable, from exec to its first presented frame: SDL's dummy video
 #     driver writes every presented frame to a BMP file when SDL_VIDEO_DUMMY_SAVE_FRAMES is set,
 #     and the time until the first file appears is taken (median of 5 starts).
+#   - the real program's cost: brakka_process plays menu, wave 1 and the peak scene at 960 x 540
+#     and 1920 x 1080 with the real platform layer under Xvfb (scripts/bench_process.sh): CPU
+#     share of one core, peak resident memory, present intervals; also with SDL's texture
+#     framebuffer forced, for comparison.
 # Options: --quick (fewer and shorter repetitions), --no-valgrind, --no-doc.
+# `scripts/bench.sh process [SECONDS]` runs only the process table and puts it into
+# docs/performance.md in place of the one there (unless --no-doc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,19 +26,53 @@ REPS=5
 MIN_TIME=0.5
 VALGRIND=1
 WRITE_DOC=1
+PROCESS_ONLY=0
+PROCESS_SECONDS=10
 for arg in "$@"; do
     case "$arg" in
-        --quick) REPS=3; MIN_TIME=0.1 ;;
+        --quick) REPS=3; MIN_TIME=0.1; PROCESS_SECONDS=4 ;;
         --no-valgrind) VALGRIND=0 ;;
         --no-doc) WRITE_DOC=0 ;;
-        *) echo "usage: $0 [--quick] [--no-valgrind] [--no-doc]" >&2; exit 2 ;;
+        process) PROCESS_ONLY=1 ;;
+        [0-9]*) PROCESS_SECONDS=$arg ;;
+        *) echo "usage: $0 [process [SECONDS]] [--quick] [--no-valgrind] [--no-doc]" >&2; exit 2 ;;
     esac
 done
 
 BUILD=build/bench
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAKKA_BENCH=ON -DBRAKKA_TESTS=OFF \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
-cmake --build "$BUILD" -j 2 --target brakka brakka_bench brakka_profile >/dev/null
+
+# The process table, fenced in the doc so `process` mode can replace it alone.
+PROCESS_BEGIN='<!-- process table: scripts/bench.sh process -->'
+PROCESS_END='<!-- end of process table -->'
+process_table() {
+    echo "$PROCESS_BEGIN"
+    echo
+    echo "Measured by \`scripts/bench.sh process\` on $(nproc) cores, $(date -u +%Y-%m-%d), $PROCESS_SECONDS s per row" \
+         "after one unmeasured second, Xvfb at 1920 × 1080 × 24, load average before: $(cut -d' ' -f1 /proc/loadavg)."
+    echo
+    PRESENT_PATHS="default texture" scripts/bench_process.sh "$BUILD" "$PROCESS_SECONDS"
+    echo
+    echo "$PROCESS_END"
+}
+
+if [ "$PROCESS_ONLY" = 1 ]; then
+    cmake --build "$BUILD" -j 2 --target brakka_process >/dev/null
+    TMP=$(mktemp -d)
+    trap 'rm -rf "$TMP"' EXIT
+    process_table | tee "$TMP/process.md"
+    if [ "$WRITE_DOC" = 1 ] && grep -qF "$PROCESS_BEGIN" docs/performance.md; then
+        awk -v b="$PROCESS_BEGIN" -v e="$PROCESS_END" -v f="$TMP/process.md" '
+            $0 == b { while ((getline l < f) > 0) print l; skip = 1; next }
+            $0 == e { skip = 0; next }
+            !skip' docs/performance.md > "$TMP/doc.md"
+        cp "$TMP/doc.md" docs/performance.md
+    fi
+    exit 0
+fi
+
+cmake --build "$BUILD" -j 2 --target brakka brakka_bench brakka_profile brakka_process >/dev/null
 GAME="$PWD/$BUILD/brakka"
 BENCH="$BUILD/bench/brakka_bench"
 PROFILE="$BUILD/bench/brakka_profile"
@@ -162,6 +202,13 @@ startup_line() {
     echo "Peak resident memory, storm at 1920 × 1080 (the heaviest state): $(rss_line); target ≤ 80 MB."
     echo
     echo "Start-up of the real executable, from exec to its first presented frame (dummy drivers): $(startup_line)."
+    echo
+    echo "## The real program"
+    echo
+    echo "What a player's machine pays: the process itself, with its window, presents and pacer (see"
+    echo "\"The running program\" below for the method and the figures before the work on it)."
+    echo
+    (unset SDL_VIDEODRIVER; process_table)
 } > "$TMP/performance.md"
 
 cat "$TMP/performance.md"

@@ -129,4 +129,8 @@ void Platform::present() {
     }
 }
 
+const char* Platform::present_path() const {
+    return window_ && SDL_GetRenderer(window_) ? "texture" : "direct";
+}
+
 }  // namespace brakka

@@ -53,6 +53,11 @@ public:
     void present();
     void pace() { pacer_->wait(); }
 
+    SDL_Window* window() const { return window_; }
+    // How frames reach the screen: "texture" (SDL's texture framebuffer through a renderer) or
+    // "direct" (the video driver's own framebuffer).
+    const char* present_path() const;
+
 private:
     std::string error_;
     bool sdl_up_ = false, ttf_up_ = false;
