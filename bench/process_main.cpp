@@ -4,6 +4,7 @@
 // Prints one line of key=value: CPU share of one core over the measured seconds (getrusage,
 // every thread), peak resident memory, and the intervals between presents (median, p99, max,
 // and the shortest time 60 of them took). The first second is played but not measured.
+// Also how late the pacer woke after its deadlines (median, p99, max, in µs).
 // With an intervals file, every present-to-present interval is written there in ms.
 #include <sys/resource.h>
 #include <time.h>
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
         world->warm_up(600);
     }
 
-    std::vector<double> presents;
+    std::vector<double> presents, wake_errors;
+    wake_errors.reserve(static_cast<std::size_t>(seconds * 70) + 16);
     presents.reserve(static_cast<std::size_t>(seconds * 70) + 16);
     const double start = mono_s();
     double cpu0 = 0, t0 = 0;
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
             presents.push_back(now);
         }
         platform.pace();
+        if (measuring) wake_errors.push_back(static_cast<double>(platform.pacer().last_wake_error_ns()) / 1000.0);
     }
     const double wall = mono_s() - t0;
     const double cpu = cpu_s() - cpu0;
@@ -150,11 +153,14 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sorted = intervals;
     std::sort(sorted.begin(), sorted.end());
+    std::sort(wake_errors.begin(), wake_errors.end());
     std::printf("scenario=%s size=%dx%d path=%s seconds=%.1f presents=%zu cpu_pct=%.2f rss_mb=%.1f "
-                "median_ms=%.3f p99_ms=%.3f max_ms=%.3f over25=%zu shortest_60_ms=%.2f\n",
+                "median_ms=%.3f p99_ms=%.3f max_ms=%.3f over25=%zu shortest_60_ms=%.2f "
+                "wake_median_us=%.1f wake_p99_us=%.1f wake_max_us=%.1f\n",
                 argv[1], w, h, platform.present_path(), wall, presents.size(), wall > 0 ? 100.0 * cpu / wall : 0.0,
                 peak_rss_mb(), quantile(sorted, 0.5), quantile(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(),
                 static_cast<std::size_t>(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 25.0; })),
-                shortest_60(presents));
+                shortest_60(presents), quantile(wake_errors, 0.5), quantile(wake_errors, 0.99),
+                wake_errors.empty() ? 0.0 : wake_errors.back());
     return intervals.empty() ? 1 : 0;
 }

@@ -2,7 +2,6 @@
 
 #include <SDL_ttf.h>
 
-#include <cmath>
 #include <utility>
 
 namespace brakka {
@@ -31,25 +30,6 @@ Key translate_key(SDL_Keycode k) {
     }
 }
 
-Uint64 frame_period_ticks(Uint64 freq, double fps) {
-    return static_cast<Uint64>(std::ceil(static_cast<double>(freq) / fps));
-}
-
-Pacer::Pacer(double fps)
-    : freq_(SDL_GetPerformanceFrequency()), deadline_(SDL_GetPerformanceCounter(), frame_period_ticks(freq_, fps)) {}
-
-void Pacer::wait() {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const Uint64 wait = deadline_.wait_ticks(now);
-    if (wait == 0) return;
-    const Uint64 until = now + wait;
-    // Sleep to about 2 ms before the deadline (SDL_Delay may oversleep), then spin the rest.
-    const Uint64 two_ms = freq_ / 500;
-    if (wait > two_ms) SDL_Delay(static_cast<Uint32>((wait - two_ms) * 1000 / freq_));
-    while (SDL_GetPerformanceCounter() < until) {
-    }
-}
-
 Platform::~Platform() {
     canvas_.reset();
     fonts_.reset();
@@ -73,7 +53,7 @@ bool Platform::init() {
         error_ = SDL_GetError();
         return false;
     }
-    pacer_ = std::make_unique<Pacer>();
+    pacer_ = std::make_unique<Pacer>(pacer_clock_);
     fonts_ = std::make_unique<FontSet>();
     canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
     if (!canvas_->surface()) {
