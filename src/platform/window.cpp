@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/present.h"
+
 namespace brakka {
 
 Key translate_key(SDL_Keycode k) {
@@ -47,8 +49,20 @@ bool Platform::init() {
     sdl_up_ = true;
     ttf_up_ = TTF_Init() == 0;
     sound_ = std::make_unique<SdlSound>();
-    window_ = SDL_CreateWindow(WINDOW_CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_W, WINDOW_H,
-                               SDL_WINDOW_RESIZABLE);
+    auto open_window = [] {
+        return SDL_CreateWindow(WINDOW_CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_W, WINDOW_H,
+                                SDL_WINDOW_RESIZABLE);
+    };
+    const bool direct = prefer_direct_framebuffer(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
+    window_ = open_window();
+    if (window_ && direct && !SDL_GetWindowSurface(window_)) {
+        // The display would not give us its framebuffer: video again with SDL's default.
+        SDL_DestroyWindow(window_);
+        drop_framebuffer_preference();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? open_window() : nullptr;
+    }
+    rects_.reserve(4096);
     if (!window_) {
         error_ = SDL_GetError();
         return false;
@@ -72,6 +86,7 @@ void Platform::poll(std::vector<Event>& out) {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(Event::resize(ev.window.data1, ev.window.data2));
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->damage_all();
                 break;
             case SDL_KEYDOWN:
                 if (!ev.key.repeat) out.push_back(Event::key_down(translate_key(ev.key.keysym.sym)));
@@ -102,8 +117,7 @@ HeldKeys Platform::held() const {
 
 void Platform::present() {
     if (!window_) return;
-    canvas_->flush();
-    if (SDL_UpdateWindowSurface(window_) != 0) {
+    if (!present_frame(window_, *canvas_, rects_)) {
         // The surface went stale (a resize we have not heard of yet): fetch it for the next frame.
         canvas_->resize(0, 0);
     }

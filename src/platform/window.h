@@ -54,6 +54,7 @@ private:
     std::unique_ptr<SdlCanvas> canvas_;
     MonotonicPacerClock pacer_clock_;
     std::unique_ptr<Pacer> pacer_;
+    std::vector<SDL_Rect> rects_;  // the changed places of the frame being presented
 };
 
 }  // namespace brakka
