@@ -31,8 +31,8 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # CPU seconds the X server has used so far.
 xvfb_cpu() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / hz }' "/proc/$xvfb_pid/stat"; }
 
-echo "| Scenario | present path | CPU, share of one core | X server CPU | peak resident memory | present interval median | p99 | max | over 25 ms | shortest 60 intervals |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| Scenario | present path | CPU, share of one core | X server CPU | peak resident memory | present interval median | p99 | max | over 25 ms | shortest 60 intervals | pacer wake-up after deadline: median / p99 / max |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 IFS='|' read -ra rows <<<"$ROWS"
 for p in $PATHS; do
     case $p in
@@ -49,10 +49,10 @@ for p in $PATHS; do
         echo "$line" | awk -v x0="$x0" -v x1="$x1" -v p="$p" -v secs="$SECONDS_EACH" '{
             for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
             # The X server also ran during the unmeasured first second and start-up.
-            printf "| %s %s | %s%s | %.2f %% | %.1f %% | %.1f MB | %.2f ms | %.2f ms | %.2f ms | %d | %.1f ms |\n",
+            printf "| %s %s | %s%s | %.2f %% | %.1f %% | %.1f MB | %.2f ms | %.2f ms | %.2f ms | %d | %.1f ms | %.0f / %.0f / %.0f µs |\n",
                 v["scenario"], v["size"], v["path"], (p == "default" ? "" : " (forced)"), v["cpu_pct"],
                 100 * (x1 - x0) / (secs + 1), v["rss_mb"], v["median_ms"], v["p99_ms"], v["max_ms"], v["over25"],
-                v["shortest_60_ms"]
+                v["shortest_60_ms"], v["wake_median_us"], v["wake_p99_us"], v["wake_max_us"]
         }'
     done
 done
