@@ -102,13 +102,18 @@ Load load_of(Scenario s) {
 World::World(Scenario s, int w, int h, bool sdl) : scenario_(s), load_(load_of(s)) {
     if (sdl) {
         fonts_ = std::make_unique<FontSet>();
-        canvas_ = std::make_unique<SdlCanvas>(w, h, *fonts_);
+        own_canvas_ = std::make_unique<SdlCanvas>(w, h, *fonts_);
     } else {
         auto rec = std::make_unique<RecordingCanvas>(w, h);
         rec->keep = false;
-        canvas_ = std::move(rec);
+        own_canvas_ = std::move(rec);
     }
-    game_ = std::make_unique<Game>(clock_, *canvas_, sound_, SEED);
+    game_ = std::make_unique<Game>(clock_, *own_canvas_, sound_, SEED);
+    build();
+}
+
+World::World(Scenario s, Canvas& canvas) : scenario_(s), load_(load_of(s)) {
+    game_ = std::make_unique<Game>(clock_, canvas, sound_, SEED);
     build();
 }
 

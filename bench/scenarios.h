@@ -38,6 +38,8 @@ class World {
 public:
     // sdl = false: a RecordingCanvas with keep = false (nothing stored, calls only counted).
     World(Scenario s, int w, int h, bool sdl);
+    // Draws into a canvas the caller owns (the real window's, in the process benchmark).
+    World(Scenario s, Canvas& canvas);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -71,7 +73,7 @@ private:
     ManualClock clock_;
     SilentSound sound_;
     std::unique_ptr<FontSet> fonts_;
-    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<Canvas> own_canvas_;
     std::unique_ptr<Game> game_;
     std::size_t volley_from_ = 0;
 };

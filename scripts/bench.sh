@@ -12,7 +12,13 @@
 #   - start-up of the real executable, from exec to its first presented frame: SDL's dummy video
 #     driver writes every presented frame to a BMP file when SDL_VIDEO_DUMMY_SAVE_FRAMES is set,
 #     and the time until the first file appears is taken (median of 5 starts).
+#   - the real program's cost: brakka_process plays menu, wave 1 and the peak scene at 960 x 540
+#     and 1920 x 1080 with the real platform layer under Xvfb (scripts/bench_process.sh): CPU
+#     share of one core, peak resident memory, present intervals; also with SDL's texture
+#     framebuffer forced, for comparison.
 # Options: --quick (fewer and shorter repetitions), --no-valgrind, --no-doc.
+# `scripts/bench.sh process [SECONDS]` runs only the process table and puts it into
+# docs/performance.md in place of the one there (unless --no-doc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,19 +26,53 @@ REPS=5
 MIN_TIME=0.5
 VALGRIND=1
 WRITE_DOC=1
+PROCESS_ONLY=0
+PROCESS_SECONDS=10
 for arg in "$@"; do
     case "$arg" in
-        --quick) REPS=3; MIN_TIME=0.1 ;;
+        --quick) REPS=3; MIN_TIME=0.1; PROCESS_SECONDS=4 ;;
         --no-valgrind) VALGRIND=0 ;;
         --no-doc) WRITE_DOC=0 ;;
-        *) echo "usage: $0 [--quick] [--no-valgrind] [--no-doc]" >&2; exit 2 ;;
+        process) PROCESS_ONLY=1 ;;
+        [0-9]*) PROCESS_SECONDS=$arg ;;
+        *) echo "usage: $0 [process [SECONDS]] [--quick] [--no-valgrind] [--no-doc]" >&2; exit 2 ;;
     esac
 done
 
 BUILD=build/bench
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAKKA_BENCH=ON -DBRAKKA_TESTS=OFF \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
-cmake --build "$BUILD" -j 2 --target brakka brakka_bench brakka_profile >/dev/null
+
+# The process table, fenced in the doc so `process` mode can replace it alone.
+PROCESS_BEGIN='<!-- process table: scripts/bench.sh process -->'
+PROCESS_END='<!-- end of process table -->'
+process_table() {
+    echo "$PROCESS_BEGIN"
+    echo
+    echo "Measured by \`scripts/bench.sh process\` on $(nproc) cores, $(date -u +%Y-%m-%d), $PROCESS_SECONDS s per row" \
+         "after one unmeasured second, Xvfb at 1920 × 1080 × 24, load average before: $(cut -d' ' -f1 /proc/loadavg)."
+    echo
+    PRESENT_PATHS="default texture" scripts/bench_process.sh "$BUILD" "$PROCESS_SECONDS"
+    echo
+    echo "$PROCESS_END"
+}
+
+if [ "$PROCESS_ONLY" = 1 ]; then
+    cmake --build "$BUILD" -j 2 --target brakka_process >/dev/null
+    TMP=$(mktemp -d)
+    trap 'rm -rf "$TMP"' EXIT
+    process_table | tee "$TMP/process.md"
+    if [ "$WRITE_DOC" = 1 ] && grep -qF "$PROCESS_BEGIN" docs/performance.md; then
+        awk -v b="$PROCESS_BEGIN" -v e="$PROCESS_END" -v f="$TMP/process.md" '
+            $0 == b { while ((getline l < f) > 0) print l; skip = 1; next }
+            $0 == e { skip = 0; next }
+            !skip' docs/performance.md > "$TMP/doc.md"
+        cp "$TMP/doc.md" docs/performance.md
+    fi
+    exit 0
+fi
+
+cmake --build "$BUILD" -j 2 --target brakka brakka_bench brakka_profile brakka_process >/dev/null
 GAME="$PWD/$BUILD/brakka"
 BENCH="$BUILD/bench/brakka_bench"
 PROFILE="$BUILD/bench/brakka_profile"
@@ -162,6 +202,13 @@ startup_line() {
     echo "Peak resident memory, storm at 1920 × 1080 (the heaviest state): $(rss_line); target ≤ 80 MB."
     echo
     echo "Start-up of the real executable, from exec to its first presented frame (dummy drivers): $(startup_line)."
+    echo
+    echo "## The real program"
+    echo
+    echo "What a player's machine pays: the process itself, with its window, presents and pacer (see"
+    echo "\"The running program\" below for the method and the figures before the work on it)."
+    echo
+    (unset SDL_VIDEODRIVER; process_table)
 } > "$TMP/performance.md"
 
 cat "$TMP/performance.md"
@@ -279,6 +326,73 @@ quiet machine, minutes apart): "before" is the game as it stood when the benchma
 - Kept as they are, on purpose: `std::hypot` (a faster square root could differ in the last bit
   and change a later hit), and every all-pairs pass (no spatial index: the packed scans are fast
   enough and keep the order of hits by construction).
+
+## The running program
+
+**Method.** `brakka_process <menu|wave1|peak> <w> <h> <seconds>` (bench/process_main.cpp) runs
+the real platform layer, as `main()` does: the window, its surface and the canvas on it, the
+present and the pacer. `menu` is a started game at the title menu driven by `iterate`; `wave1`
+and `peak` are the benchmark scenarios above, stepped and drawn into the window's canvas every
+frame with their load held. It plays one unmeasured second, then the asked seconds, and prints
+the CPU time of the process over the measured wall time (getrusage, every thread), its peak
+resident set, the intervals between presents (median, p99, max, how many over 25 ms, the
+shortest time 60 intervals took: under 1000 ms would be more than 60 presents in a second) and
+how late the pacer woke after its deadlines. `scripts/bench.sh process [SECONDS]` starts an
+Xvfb of 1920 × 1080 × 24 and plays every row (audio: SDL's dummy driver); the "X server CPU" column is
+what Xvfb spent meanwhile, from /proc. `SDL_FRAMEBUFFER_ACCELERATION=1` in the environment
+forces SDL's texture framebuffer: those rows are the comparison.
+
+**Before and after**, 6 s per row, on a busy machine (load average 5–10 from other builds on
+its 2 cores, so the interval columns are disturbed; CPU and memory are the process's own):
+
+| Row | before: CPU | before: memory | before: interval p99 | after: CPU | after: memory | after: interval p99 |
+|---|---:|---:|---:|---:|---:|---:|
+| menu, 960 × 540 | 41.1 % | 108.8 MB | 28.0 ms | 1.35 % | 18.6 MB | 21.3 ms |
+| wave 1, 960 × 540 | 38.0 % | 110.8 MB | 53.8 ms | 1.94 % | 21.0 MB | 20.7 ms |
+| peak, 960 × 540 | 40.5 % | 117.3 MB | 42.1 ms | 8.34 % | 28.9 MB | 22.6 ms |
+| menu, 1920 × 1080 | 24.7 % ¹ | 133.2 MB | 159.8 ms | 1.53 % | 25.3 MB | 20.1 ms |
+| wave 1, 1920 × 1080 | 28.1 % ¹ | 134.3 MB | 198.7 ms | 2.00 % | 26.8 MB | 21.6 ms |
+| peak, 1920 × 1080 | 46.1 % ¹ | 138.2 MB | 72.2 ms | 11.98 % | 33.3 MB | 46.0 ms |
+
+¹ The texture framebuffer could not keep 60 fps at 1920 × 1080 here (median interval 46–77 ms),
+so it did less work per second than the game asks.
+
+Where the cost went, and what changed:
+
+- **The pacer spun** the last 2 ms of every frame (about 12 % of a core). It now sleeps to the
+  frame's absolute deadline with `clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME)` and never
+  spins; the deadlines are `FrameDeadline`'s as before (one period apart, reset after a late
+  frame, so no catch-up burst). An interrupted sleep (EINTR) sleeps again to the same deadline;
+  a clock that went back waits one period, not the jump. Tests drive it with a scripted clock.
+- **Wake-up error** on this machine (how late `clock_nanosleep` returned after the deadline, all
+  rows): median 110–130 µs (the kernel's default 50 µs timer slack plus the wake-up), p99 0.15 ms
+  when our two cores were free and 3–7 ms while the other builds held them. Since deadlines are
+  absolute, a late wake delays one present and never the next deadline.
+- **SDL's texture framebuffer** (its default on X11) draws the window surface through a GL
+  renderer: on this machine, without a GPU driver, Mesa's software GL, about 90 MB resident and
+  a quarter of a core; with a driver it is still a full-frame upload every frame and ignores the
+  rectangles it is given. On X11 the game now asks for the driver's own framebuffer
+  (`SDL_HINT_FRAMEBUFFER_ACCELERATION` = 0 at default priority: SDL refuses a hint below
+  override priority when the variable is in the environment, so a user's own
+  `SDL_FRAMEBUFFER_ACCELERATION` still wins; a test checks it). SDL's X11 framebuffer is a shared-memory
+  image (MIT-SHM) when the display is local and a plain `XPutImage` otherwise; without MIT-SHM
+  (Xvfb `-extension MIT-SHM`) it still costs far less than the texture path (menu 1.8 % against
+  25.5 %, peak at 1920 × 1080 17.6 % against 35.8 %), so it stays the choice there. Other video
+  drivers (Wayland, KMS/DRM) keep SDL's default. Should the display give no window surface with
+  it, video starts again with SDL's default and the game goes on.
+- **Only changed pixels are sent.** The canvas already recorded where it drew since the last
+  fill; it now also records, on a grid of 32 × 32 tiles, every place it wrote since the last
+  present (drawn, cleared, dimmed). A present sends those tiles as rectangles
+  (`SDL_UpdateWindowSurfaceRects`; runs in a row of tiles joined, and joined across rows where
+  they line up), nothing when nothing changed, and the whole frame after a resize, when the
+  window was uncovered (`SDL_WINDOWEVENT_EXPOSED`), or when more than half of the tiles changed.
+  A test plays the menu, the settings, a busy run with rings, pause dimming and two resizes
+  into a "window" that keeps only what was sent and compares every pixel after every frame;
+  the screenshots taken from the real X11 window under Xvfb are unchanged.
+- **What remains** at the peak (perf on the paced process at 1920 × 1080): the frame's own
+  drawing, with caches cold after each sleep — the whole-frame clear (more than half the frame
+  is drawn, so the canvas clears it all), text and filled circles — and, in the X server,
+  copying the whole 1920 × 1080 frame each present.
 NOTES
     } > docs/performance.md
 fi

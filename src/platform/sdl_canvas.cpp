@@ -145,6 +145,7 @@ SdlCanvas::SdlCanvas(SDL_Surface* frame, FontSet& fonts) : fonts_(fonts) {
 SdlCanvas::SdlCanvas(int w, int h, FontSet& fonts) : fonts_(fonts) {
     surface_ = make_offscreen(w, h);
     owns_surface_ = true;
+    if (surface_) damage_.reset(surface_->w, surface_->h);
     dirty_.reserve(DIRTY_CAPACITY);
     row_lo_.reserve(ROWS_RESERVED);
     row_hi_.reserve(ROWS_RESERVED);
@@ -161,6 +162,7 @@ SdlCanvas::~SdlCanvas() {
 void SdlCanvas::attach(SDL_Surface* frame) {
     surface_ = frame;
     frame_ = nullptr;
+    if (frame) damage_.reset(frame->w, frame->h);
     if (!frame || frame->format->BytesPerPixel == 4) return;
     if (!stand_in_ || stand_in_->w != frame->w || stand_in_->h != frame->h) {
         if (stand_in_) SDL_FreeSurface(stand_in_);
@@ -183,6 +185,7 @@ void SdlCanvas::resize(int w, int h) {
         if (s) {
             SDL_FreeSurface(surface_);
             surface_ = s;
+            damage_.reset(s->w, s->h);
         }
     } else if (window_) {
         // The old window surface is invalid after a resize: fetch the new one.
@@ -202,11 +205,13 @@ Uint32 SdlCanvas::map(Colour c) const {
 }
 
 void SdlCanvas::mark(long long x, long long y, long long w, long long h) {
-    if (dirty_all_ || !surface_) return;
+    if (!surface_) return;
     const long long x0 = std::max(x, 0LL), y0 = std::max(y, 0LL);
     const long long x1 = std::min(x + w, static_cast<long long>(surface_->w));
     const long long y1 = std::min(y + h, static_cast<long long>(surface_->h));
     if (x0 >= x1 || y0 >= y1) return;
+    damage_.add(x0, y0, x1 - x0, y1 - y0);
+    if (dirty_all_) return;
     dirty_cost_ += (x1 - x0 + ROW_CHARGE) * (y1 - y0);
     // Past half the frame, or out of room: the next fill clears everything.
     if (dirty_.size() == DIRTY_CAPACITY || dirty_cost_ > static_cast<long long>(surface_->w) * surface_->h / 2) {
@@ -269,6 +274,7 @@ void SdlCanvas::fill(Colour c) {
     if (known) {
         // Every pixel outside the places drawn since the last fill still holds this colour.
         for (const SDL_Rect& r : dirty_) {
+            damage_.add(r.x, r.y, r.w, r.h);
             for (int y = r.y; y < r.y + r.h; ++y) {
                 Uint32* row = row_of(surface_, y);
                 std::fill(row + r.x, row + r.x + r.w, px);
@@ -276,6 +282,7 @@ void SdlCanvas::fill(Colour c) {
         }
     } else {
         clear_all(px);
+        damage_.add_all();
     }
     unlock();
     dirty_.clear();
@@ -584,7 +591,17 @@ void SdlCanvas::dim(Colour c, int alpha) {
         for (int y = 0; y < h; ++y) op.run(row_of(surface_, y), w);
         dirty_all_ = true;  // every pixel may have changed
     }
+    damage_dimmed();
     unlock();
+}
+
+// Dimming changed the drawn places, or, when it had to dim everything, the whole frame.
+void SdlCanvas::damage_dimmed() {
+    if (dirty_all_) {
+        damage_.add_all();
+        return;
+    }
+    for (const SDL_Rect& r : dirty_) damage_.add(r.x, r.y, r.w, r.h);
 }
 
 // Our text blit is used only where it gives SDL's pixels: a probe of every alpha over varied

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/canvas.h"
+#include "platform/damage.h"
 #include "platform/fonts.h"
 
 namespace brakka {
@@ -45,12 +46,23 @@ public:
     // since the last fill: a fill in the same colour then clears only those places, which
     // leaves the same pixels as clearing the whole frame. Call invalidate() after writing to
     // surface() by any other means.
-    void invalidate() { dirty_all_ = true; }
+    void invalidate() {
+        dirty_all_ = true;
+        damage_.add_all();
+    }
     // Off: every fill clears the whole frame (the reference the partial clear is tested against).
     void set_partial_clear(bool on) {
         partial_clear_ = on;
         dirty_all_ = true;
+        damage_.add_all();
     }
+
+    // Where the frame changed since it was last presented: every place drawn, cleared or dimmed.
+    const Damage& damage() const { return damage_; }
+    // The frame was presented: changes count from here.
+    void presented() { damage_.clear(); }
+    // The window lost what it showed (uncovered, say): the next present sends all of it.
+    void damage_all() { damage_.add_all(); }
     // Off: text goes through SDL_BlitSurface (the reference the own text blit is tested against).
     void set_fast_text(bool on) { fast_text_allowed_ = on; }
     bool fast_text_active() const { return fast_text_; }
@@ -77,6 +89,7 @@ private:
     bool lock();
     void unlock();
     void attach(SDL_Surface* frame);
+    void damage_dimmed();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // what we draw on
@@ -93,6 +106,8 @@ private:
     std::vector<int> row_lo_, row_hi_;  // per row: the span of the places drawn (dimming)
     const SDL_Surface* cleared_ = nullptr;
     int cleared_w_ = 0, cleared_h_ = 0;
+
+    Damage damage_;
 
     bool fast_text_allowed_ = true;
     bool fast_text_ = false;      // SDL's blend gives the very pixels of our own loop

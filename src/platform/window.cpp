@@ -2,8 +2,9 @@
 
 #include <SDL_ttf.h>
 
-#include <cmath>
 #include <utility>
+
+#include "platform/present.h"
 
 namespace brakka {
 
@@ -31,25 +32,6 @@ Key translate_key(SDL_Keycode k) {
     }
 }
 
-Uint64 frame_period_ticks(Uint64 freq, double fps) {
-    return static_cast<Uint64>(std::ceil(static_cast<double>(freq) / fps));
-}
-
-Pacer::Pacer(double fps)
-    : freq_(SDL_GetPerformanceFrequency()), deadline_(SDL_GetPerformanceCounter(), frame_period_ticks(freq_, fps)) {}
-
-void Pacer::wait() {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const Uint64 wait = deadline_.wait_ticks(now);
-    if (wait == 0) return;
-    const Uint64 until = now + wait;
-    // Sleep to about 2 ms before the deadline (SDL_Delay may oversleep), then spin the rest.
-    const Uint64 two_ms = freq_ / 500;
-    if (wait > two_ms) SDL_Delay(static_cast<Uint32>((wait - two_ms) * 1000 / freq_));
-    while (SDL_GetPerformanceCounter() < until) {
-    }
-}
-
 Platform::~Platform() {
     canvas_.reset();
     fonts_.reset();
@@ -67,13 +49,25 @@ bool Platform::init() {
     sdl_up_ = true;
     ttf_up_ = TTF_Init() == 0;
     sound_ = std::make_unique<SdlSound>();
-    window_ = SDL_CreateWindow(WINDOW_CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_W, WINDOW_H,
-                               SDL_WINDOW_RESIZABLE);
+    auto open_window = [] {
+        return SDL_CreateWindow(WINDOW_CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_W, WINDOW_H,
+                                SDL_WINDOW_RESIZABLE);
+    };
+    const bool direct = prefer_direct_framebuffer(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
+    window_ = open_window();
+    if (window_ && direct && !SDL_GetWindowSurface(window_)) {
+        // The display would not give us its framebuffer: video again with SDL's default.
+        SDL_DestroyWindow(window_);
+        drop_framebuffer_preference();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? open_window() : nullptr;
+    }
+    rects_.reserve(4096);
     if (!window_) {
         error_ = SDL_GetError();
         return false;
     }
-    pacer_ = std::make_unique<Pacer>();
+    pacer_ = std::make_unique<Pacer>(pacer_clock_);
     fonts_ = std::make_unique<FontSet>();
     canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
     if (!canvas_->surface()) {
@@ -92,6 +86,7 @@ void Platform::poll(std::vector<Event>& out) {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(Event::resize(ev.window.data1, ev.window.data2));
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->damage_all();
                 break;
             case SDL_KEYDOWN:
                 if (!ev.key.repeat) out.push_back(Event::key_down(translate_key(ev.key.keysym.sym)));
@@ -122,11 +117,14 @@ HeldKeys Platform::held() const {
 
 void Platform::present() {
     if (!window_) return;
-    canvas_->flush();
-    if (SDL_UpdateWindowSurface(window_) != 0) {
+    if (!present_frame(window_, *canvas_, rects_)) {
         // The surface went stale (a resize we have not heard of yet): fetch it for the next frame.
         canvas_->resize(0, 0);
     }
+}
+
+const char* Platform::present_path() const {
+    return window_ && SDL_GetRenderer(window_) ? "texture" : "direct";
 }
 
 }  // namespace brakka

@@ -8,7 +8,7 @@
 
 #include "base/keys.h"
 #include "platform/fonts.h"
-#include "platform/pacing.h"
+#include "platform/pacer.h"
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
 
@@ -18,20 +18,6 @@ inline constexpr const char* WINDOW_CAPTION = "Brakka+ \u2014 Gloomvault (Enhanc
 inline constexpr int WINDOW_W = 960, WINDOW_H = 540;
 
 Key translate_key(SDL_Keycode k);
-
-// Performance-counter ticks per frame, rounded up so the cap is never exceeded.
-Uint64 frame_period_ticks(Uint64 freq, double fps);
-
-class Pacer {
-public:
-    explicit Pacer(double fps = 60.0);
-    // Waits until the next frame's deadline; a late frame resets the deadline instead of bursting.
-    void wait();
-
-private:
-    Uint64 freq_;
-    FrameDeadline deadline_;
-};
 
 class Platform {
 public:
@@ -52,6 +38,12 @@ public:
     HeldKeys held() const;
     void present();
     void pace() { pacer_->wait(); }
+    const Pacer& pacer() const { return *pacer_; }
+
+    SDL_Window* window() const { return window_; }
+    // How frames reach the screen: "texture" (SDL's texture framebuffer through a renderer) or
+    // "direct" (the video driver's own framebuffer).
+    const char* present_path() const;
 
 private:
     std::string error_;
@@ -60,7 +52,9 @@ private:
     std::unique_ptr<SdlSound> sound_;
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<SdlCanvas> canvas_;
+    MonotonicPacerClock pacer_clock_;
     std::unique_ptr<Pacer> pacer_;
+    std::vector<SDL_Rect> rects_;  // the changed places of the frame being presented
 };
 
 }  // namespace brakka

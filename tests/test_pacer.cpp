@@ -1,0 +1,158 @@
+// The frame pacer against a clock of our own: it sleeps to absolute deadlines without spinning,
+// asks again when a sleep returns early, lets no frames burst through after a late frame or a
+// clock that jumped ahead, and waits one period, not the jump, when the clock went back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/pacer.h"
+
+using namespace brakka;
+
+namespace {
+
+constexpr std::uint64_t MS = 1'000'000;
+constexpr std::uint64_t START = 100'000'000 * MS;  // 100,000 s: room for the clock to go back
+
+// A clock that moves only when the pacer sleeps or the test says so. Each sleep takes the next
+// planned outcome, if any: woken early (short of the deadline by some ns), or the clock set
+// somewhere else while asleep; otherwise it wakes right at the deadline plus `late`.
+class ScriptedClock final : public PacerClock {
+public:
+    struct Outcome {
+        enum Kind { early, jump_to } kind;
+        std::uint64_t value;
+    };
+    std::uint64_t t = START;
+    std::uint64_t late = 0;
+    std::deque<Outcome> plan;
+    std::vector<std::uint64_t> asked;  // every deadline slept for
+
+    std::uint64_t now_ns() override { return t; }
+    void sleep_until_ns(std::uint64_t deadline) override {
+        asked.push_back(deadline);
+        if (!plan.empty()) {
+            const Outcome o = plan.front();
+            plan.pop_front();
+            if (o.kind == Outcome::early) {
+                t = std::max(t, deadline - o.value);
+            } else {
+                t = o.value;
+            }
+            return;
+        }
+        t = std::max(t, deadline + late);
+    }
+};
+
+constexpr std::uint64_t P = 16'666'667;  // ns per frame at 60 fps, rounded up
+
+}  // namespace
+
+TEST(PlatformPacing, EachWaitSleepsOnceToTheNextAbsoluteDeadline) {
+    // Whatever the frame's own work took (under a period), the frame ends on its deadline,
+    // with one sleep and no drift.
+    for (std::uint64_t work : {std::uint64_t{0}, 1 * MS, 9 * MS, 16 * MS}) {
+        ScriptedClock clock;
+        Pacer pacer(clock);
+        ASSERT_EQ(pacer.period_ns(), P);
+        for (std::uint64_t k = 1; k <= 120; ++k) {
+            clock.t += work;
+            const std::size_t sleeps = clock.asked.size();
+            pacer.wait();
+            ASSERT_EQ(clock.t, START + k * P) << "work " << work << " frame " << k;
+            ASSERT_EQ(clock.asked.size(), sleeps + 1) << "work " << work << " frame " << k;
+        }
+    }
+}
+
+TEST(PlatformPacing, ASleepCutShortIsResumedToTheSameDeadline) {
+    // Interrupted sleeps (EINTR) return early, by a little or by most of the wait; the pacer
+    // sleeps again for the very same deadline and the frame still ends on it.
+    struct Case { int interruptions; std::uint64_t short_by; };
+    for (auto c : {Case{1, 1000}, Case{3, 5 * MS}, Case{12, 1}, Case{2, 16 * MS}}) {
+        ScriptedClock clock;
+        Pacer pacer(clock);
+        pacer.wait();
+        for (int i = 0; i < c.interruptions; ++i) clock.plan.push_back({ScriptedClock::Outcome::early, c.short_by});
+        clock.asked.clear();
+        pacer.wait();
+        EXPECT_EQ(clock.t, START + 2 * P) << c.interruptions;
+        ASSERT_EQ(clock.asked.size(), static_cast<std::size_t>(c.interruptions) + 1);
+        for (std::uint64_t d : clock.asked) EXPECT_EQ(d, START + 2 * P) << c.interruptions;
+        EXPECT_EQ(pacer.last_wake_error_ns(), 0u);
+    }
+}
+
+TEST(PlatformPacing, ALateWakeDoesNotShiftLaterDeadlines) {
+    // Waking 0.4 ms late each time (timer slack, a busy machine) leaves the deadlines where they
+    // were, and the lateness is reported.
+    ScriptedClock clock;
+    clock.late = 400'000;
+    Pacer pacer(clock);
+    for (std::uint64_t k = 1; k <= 60; ++k) {
+        pacer.wait();
+        ASSERT_EQ(clock.asked.back(), START + k * P);
+        ASSERT_EQ(pacer.last_wake_error_ns(), clock.late);
+    }
+}
+
+TEST(PlatformPacing, NoFramesBurstThroughAfterALateFrameOrAClockJumpAhead) {
+    // A frame that overran (or a clock that leapt forward while it ran) is not made up for: the
+    // next frame waits a whole period from there, and every later one a period after that.
+    for (std::uint64_t overrun : {20 * MS, 50 * MS, 10'000 * MS}) {
+        ScriptedClock clock;
+        Pacer pacer(clock);
+        pacer.wait();
+        clock.t += overrun;
+        const std::size_t sleeps = clock.asked.size();
+        pacer.wait();
+        EXPECT_EQ(clock.asked.size(), sleeps) << "a late frame does not sleep, " << overrun;
+        std::uint64_t last = clock.t;
+        for (int k = 0; k < 120; ++k) {
+            clock.t += 2 * MS;
+            pacer.wait();
+            ASSERT_EQ(clock.t - last, P) << overrun << " frame " << k;
+            last = clock.t;
+        }
+    }
+}
+
+TEST(PlatformPacing, AClockThatWentBackWaitsOnePeriodNotTheJump) {
+    // Back during the frame's work, or back while asleep: either way the frame ends one period
+    // after the pacer noticed, and the frames after it follow a period apart.
+    struct Case { bool while_asleep; std::uint64_t back; };
+    for (auto c : {Case{false, 10'000 * MS}, Case{false, 40 * MS}, Case{true, 10'000 * MS}, Case{true, 40 * MS}}) {
+        ScriptedClock clock;
+        Pacer pacer(clock);
+        pacer.wait();
+        const std::uint64_t noticed = clock.t - c.back;
+        if (c.while_asleep) {
+            clock.plan.push_back({ScriptedClock::Outcome::jump_to, noticed});
+        } else {
+            clock.t = noticed;
+        }
+        pacer.wait();
+        EXPECT_EQ(clock.t, noticed + P) << c.while_asleep << " " << c.back;
+        for (std::uint64_t k = 2; k <= 5; ++k) {
+            pacer.wait();
+            EXPECT_EQ(clock.t, noticed + k * P) << c.while_asleep << " " << c.back;
+        }
+    }
+}
+
+TEST(PlatformPacing, TheMonotonicClockNeverWakesBeforeTheDeadline) {
+    // The real clock and sleep: the k-th wait cannot end before k periods have passed.
+    MonotonicPacerClock clock;
+    const std::uint64_t t0 = clock.now_ns();
+    Pacer pacer(clock, 500.0);  // 2 ms frames: a short test
+    for (std::uint64_t k = 1; k <= 5; ++k) {
+        pacer.wait();
+        EXPECT_GE(clock.now_ns(), t0 + k * pacer.period_ns()) << k;
+    }
+    const std::uint64_t deadline = clock.now_ns() + 3 * MS;
+    clock.sleep_until_ns(deadline);
+    EXPECT_GE(clock.now_ns(), deadline);
+}
