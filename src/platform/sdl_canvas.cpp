@@ -564,6 +564,7 @@ void SdlCanvas::dim(Colour c, int alpha) {
             SDL_FreeSurface(layer);
         }
         dirty_all_ = true;
+        damage_dimmed();
         return;
     }
     if (!lock()) return;
