@@ -22,8 +22,6 @@ namespace brakka {
 
 enum class GS { MENU, BESTIARY, GAME, PAUSE, OVER, WIN, SETTINGS, ACH };
 
-inline constexpr std::array<const char*, 5> MENU_ITEMS = {"Start", "Settings", "Bestiary", "Achievements", "Quit"};
-
 struct Game {
     Game(Clock& clock, Canvas& canvas, Sound& sound, std::uint64_t seed);
     Game(const Game&) = delete;
