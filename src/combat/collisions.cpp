@@ -65,11 +65,7 @@ bool bullet_hits_enemy(Game& g, const Bullet& b, std::size_t idx) {
     steal_life(g, b.dmg);
     Enemy& hit = g.enemies[idx];
     if (hit.hp > 0) return false;
-    hit.dead = true;
-    g.player.score += 1;
-    const double x = hit.x, y = hit.y;
-    event_first_blood(g);
-    kill_drop(g, x, y);
+    kill_enemy(g, hit, event_first_blood);
     return true;
 }
 
@@ -161,6 +157,14 @@ void collisions(Game& g) {
     bullets_vs_bosses(g);
     enemies_touch_player(g);
     ebullets_touch_player(g);
+}
+
+void kill_enemy(Game& g, Enemy& e, void (*hook)(Game&)) {
+    e.dead = true;
+    g.player.score += 1;
+    const double x = e.x, y = e.y;
+    hook(g);
+    kill_drop(g, x, y);
 }
 
 void damage_player(Game& g, int dmg) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "audio/audio.h"
+#include "combat/collisions.h"
 #include "enemies/fire.h"
 #include "game/game.h"
 #include "items/pickups.h"
@@ -173,13 +174,7 @@ void update_enemies(Game& g, double dt) {
             const double r = g.rng.random();
             if (r < 0.06) e.hp -= 1;
         }
-        if (e.hp <= 0) {
-            e.dead = true;
-            const double x = e.x, y = e.y;
-            g.player.score += 1;
-            event_first_blood(g);
-            kill_drop(g, x, y);
-        }
+        if (e.hp <= 0) kill_enemy(g, e, event_first_blood);
     }
     std::erase_if(g.enemies, [](const Enemy& e) { return e.dead; });
 }
