@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "game/game.h"
 #include "items/actives.h"
+#include "items/pickups.h"
 #include "render/hud.h"
 #include "screens/achievements.h"
 
@@ -21,7 +23,6 @@ constexpr double RING_HIT_BAND = 10.0;  // pixels either side of the ring's radi
 constexpr Colour BHOLE_COLOUR{120, 80, 180};
 constexpr double BHOLE_PULL = 0.6;  // pixels per drawn frame
 constexpr Colour BULLET_COLOUR{255, 255, 0};
-constexpr Colour HEART_COLOUR{255, 70, 70};
 constexpr Colour DECOY_COLOUR{140, 140, 170};
 constexpr Colour SWING_COLOUR{120, 120, 255};
 constexpr Colour PLAYER_COLOUR{0, 255, 255};
@@ -30,14 +31,6 @@ constexpr Colour TURRET_COLOUR{180, 200, 255};
 constexpr double TURRET_ORBIT = 22.0;
 constexpr double TURRET_TURN = 2.0;  // radians per second of wall clock
 constexpr int TURRET_RADIUS = 3;
-
-// Characters, not bytes, of a UTF-8 text.
-long long char_count(std::string_view s) {
-    long long n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 // Health ratio of an enemy or boss; a record without hit points to lose counts as spent.
 double health_ratio(int hp, int max_hp) { return max_hp > 0 ? static_cast<double>(hp) / max_hp : 0.0; }
@@ -112,7 +105,7 @@ void draw_bosses(Game& g) {
         g.canvas->fill_rect(bx, by, 104, 6, {80, 0, 0});
         const int filled = to_pixel(104 * ratio);
         if (filled > 0) g.canvas->fill_rect(bx, by, filled, 6, {0, 200, 0});
-        draw(g, b.name, b.x - 3.0 * static_cast<double>(char_count(b.name)), b.y - 44, WHITE, FontId::FONT_XS);
+        draw(g, b.name, b.x - 3.0 * static_cast<double>(utf8_length(b.name)), b.y - 44, WHITE, FontId::FONT_XS);
     }
 }
 
