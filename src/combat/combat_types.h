@@ -6,7 +6,7 @@ namespace brakka {
 struct WeaponDef {
     double dmg = 1.0;     // multiplier of the player's dmg
     int fire_cd = 10;     // frames between shots
-    int mag = 40;         // magazine capacity
+    int mag = 0;          // magazine capacity
     double reload_s = 0;  // wall-clock seconds
     int pellets = 1;
     double spread = 0;    // degrees to either side
