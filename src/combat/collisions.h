@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "combat/combat_types.h"
 
 namespace brakka {
 
@@ -9,6 +12,10 @@ inline constexpr int PLAYER_HIT_R = 10;
 inline constexpr double INVUL_AFTER_HIT = 0.55;
 
 void collisions(Game& g);
+
+// The enemies' positions in list order, in the game's scratch storage; valid until an enemy moves
+// or the list changes. A removed enemy keeps its place, marked, so indices match `enemies`.
+std::vector<EnemyPos>& pack_enemy_positions(Game& g);
 void damage_player(Game& g, int dmg);
 
 // An ordinary enemy's death, the same whatever killed it: marked removed (the pass under way

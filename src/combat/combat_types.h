@@ -32,6 +32,13 @@ struct Bullet {
     bool dead = false;  // removed during the pass under way; compacted at its end
 };
 
+// An enemy's position packed tight for the passes that test many bullets against every enemy
+// (the Enemy records are large); `removed` mirrors the enemy's `dead` mark during the pass.
+struct EnemyPos {
+    double x = 0, y = 0;
+    bool removed = false;
+};
+
 struct MeleeDef {
     int dmg = 1;
     int arc = 60;     // degrees, full width

@@ -78,6 +78,10 @@ struct Game {
     std::vector<MeleeSwing> melee_swings;
     int wave = 0;
     std::string current_alt_wave;
+
+    // ---- scratch: rebuilt by each pass that uses it, so it carries nothing between passes and is
+    // neither part of the run nor of its digest; kept here only to reuse its storage ----
+    std::vector<EnemyPos> enemy_pos;
 };
 
 // The wall clock, read at the moment of the call.

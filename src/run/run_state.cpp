@@ -32,6 +32,7 @@ void reserve_lists(Game& g) {
     g.apick.reserve(64);
     g.hearts.reserve(64);
     g.melee_swings.reserve(32);
+    g.enemy_pos.reserve(512);  // scratch of the hit passes, as long as the enemies can be
 }
 
 }  // namespace
