@@ -69,7 +69,9 @@ void do_melee_attack(Game& g, double dx, double dy) {
         s.range = def->range;
         s.dmg = def->dmg;
         s.knock = def->knock;
-        // Carried for the record only: a piercing swing hits its whole sector like any other.
+        // Game rule: pierce is carried for the record only, and a piercing swing hits its whole
+        // sector like any other: every swing already reaches all it covers, so the spear stands
+        // apart by its long reach and narrow arc instead.
         s.pierce = def->pierce;
         s.stun = def->stun;
         s.ttl = SWING_TTL;

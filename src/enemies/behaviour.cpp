@@ -16,10 +16,10 @@ namespace brakka {
 
 namespace {
 
-// A mover that cannot move by itself (it stands still by behaviour or has no speed) and has been
-// pushed, pulled or left outside the window (knockback, a black hole, a smaller window) could
-// never be shot again, and its wave would never end. Such a mover is set back at the nearest
-// point inside the window, with the player's 10 px margin.
+// Game rule: a mover that cannot move by itself (it stands still by behaviour or has no speed)
+// and has been pushed, pulled or left outside the window (knockback, a black hole, a smaller
+// window) is set back at the nearest point inside it, with the player's 10 px margin. Left out
+// there it could never be shot again, and its wave would never end.
 constexpr double STRANDED_MARGIN = 10;
 
 template <class Mover>
@@ -93,6 +93,8 @@ void advance_behaviour(Game& g, Mover& m, double dt, const SwitchRule& rule, std
 }
 
 // Game rule: while a decoy is live, chasing enemies go for the newest one instead of the player.
+// A decoy that lured nothing would be an active that does nothing; the newest is the one the
+// player has just placed, and only chasers are lured because only they head for the player.
 const Decoy* live_decoy(const Game& g, double now) {
     const auto& ds = g.player.decoys;
     for (auto it = ds.rbegin(); it != ds.rend(); ++it)
@@ -112,7 +114,8 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
     double s = e.spd;
     if (p.aura_slow > 0 && distance(e.x, e.y, p.x, p.y) < std::max(40, p.aura_r))
         s *= std::max(0.45, 1 - p.aura_slow);
-    // Game rule: a frozen enemy moves at half speed; its fire timer runs on as usual.
+    // Game rule: a frozen enemy moves at half speed, the slowing that Ice Rounds promise; its
+    // fire timer runs on as usual, so every fire pattern keeps the rhythm the tables give it.
     if (e.slow_until > now) s *= 0.5;
 
     switch (e.ai) {

@@ -160,7 +160,8 @@ void update_turrets(Game& g, double dt) {
     }
 }
 
-// A decoy is live while the wall clock is before its end; after that it leaves the field.
+// Game rule: a decoy is live while the wall clock is before its end; after that it leaves the
+// list. Nothing reads an expired decoy, and dropping it keeps the list short over a long run.
 void expire_decoys(Game& g) {
     const double now = wall_now(g);
     std::erase_if(g.player.decoys, [now](const Decoy& d) { return now >= d.until; });

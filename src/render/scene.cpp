@@ -118,7 +118,8 @@ void draw_pickups(Game& g, const std::vector<Pickup>& list, const OrderedMap<std
     }
 }
 
-// Game rule: a decoy shows as a grey player glyph for as long as it lasts.
+// Game rule: a decoy shows as a grey player glyph for as long as it lasts. It lures the chasing
+// enemies away, so the player has to see where it stands and when it is gone.
 void draw_decoys(Game& g, double now) {
     for (const Decoy& d : g.player.decoys)
         if (now < d.until) draw(g, "@", d.x - 6, d.y - 9, DECOY_COLOUR, FontId::FONT);
@@ -142,7 +143,9 @@ void draw_player(Game& g, double now) {
     // While invulnerable, glyph and shield ring show in the first 0.1 s of every 0.2 s.
     const bool visible = p.inv <= 0 || py_mod(now * 10, 2.0) < 1;
     if (visible) draw(g, "@", p.x - 6, p.y - 9, PLAYER_COLOUR, FontId::FONT);
-    // Game rule: the turrets orbit the player by the wall clock and do not blink.
+    // Game rule: the turrets orbit the player by the wall clock and do not blink. They have no
+    // place of their own, but showing them tells the player the Spirit Turret is at work; they
+    // are never hit, so the invulnerability blink is not theirs.
     if (p.effects.contains(Effect::turret) && !p.turrets.empty()) {
         for (std::size_t i = 0; i < TURRET_COUNT; ++i) {
             const double a = now * TURRET_TURN + static_cast<double>(i) * (2 * std::numbers::pi / TURRET_COUNT);
