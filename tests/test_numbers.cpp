@@ -6,6 +6,7 @@
 #include "base/numbers.h"
 #include "base/ordered_map.h"
 #include "base/rng.h"
+#include "base/utf8.h"
 
 using namespace brakka;
 
@@ -49,6 +50,20 @@ TEST(Numbers, RealsPrintShortestWithADecimalPoint) {
         EXPECT_EQ(format_real(c.x), c.text);
     EXPECT_EQ(format_fixed1(1.2000000000000002), "1.2");
     EXPECT_EQ(format_fixed1(3.0), "3.0");
+}
+
+TEST(Utf8, CountsCharactersNotBytes) {
+    struct Case { std::string_view text; long long chars; };
+    const Case cases[] = {
+        {"", 0},
+        {"GOD", 3},
+        {"Achievement unlocked: Blade Master", 34},
+        {"R \u2014 restart", 11},       // the em dash is three bytes
+        {"\u00e9t\u00e9", 3},           // two-byte letters
+        {"\U0001F480 x", 3},            // a four-byte character
+        {"\u2014\u2014\u2014", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8_length(c.text), c.chars) << c.text;
 }
 
 TEST(OrderedMapTest, KeepsInsertionOrderAndReplacesInPlace) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "items/actives.h"
 #include "items/registry.h"
 #include "test_game.h"
 
@@ -33,7 +34,7 @@ TEST(Registry, ActivesAreSevenFamiliesOfFourLevels) {
     for (const char* fam : {"IC", "SN", "NV", "DQ", "BH", "HL", "EQ"})
         for (int i = 1; i <= 4; ++i) expected.push_back(std::string(fam) + std::to_string(i));
     EXPECT_EQ(active_keys(t.g), expected);
-    for (const auto& [key, def] : t.g.actives) EXPECT_EQ(def.action, key.substr(0, 2)) << key;
+    for (const auto& [key, def] : t.g.actives) EXPECT_EQ(action_code(def.action), key.substr(0, 2)) << key;
 }
 
 TEST(Registry, RegisteringAgainYieldsTheSameMaps) {
@@ -120,11 +121,13 @@ TEST(Registry, ActiveLevelsNamesPowersAndCooldowns) {
     for (const Row& r : rows) {
         const ActiveDef& d = t.g.actives.at(r.key);
         EXPECT_EQ(d.power, r.power) << r.key;
-        const bool timed = d.cd_type == "time";
+        // Icarus Dash, Hourglass, Holy Nova and Decoy cool down in seconds, the other three in waves.
+        const std::string family = std::string(r.key).substr(0, 2);
+        const bool timed = family == "IC" || family == "SN" || family == "NV" || family == "DQ";
+        EXPECT_EQ(d.cd_type, timed ? CooldownKind::time : CooldownKind::wave) << r.key;
         const std::string shown = timed ? format_real(d.cd) : std::to_string(trunc_to_int(d.cd));
         EXPECT_EQ(shown, r.cd_text) << r.key;
         if (!timed) {
-            EXPECT_EQ(d.cd_type, "wave") << r.key;
             EXPECT_EQ(d.cd, static_cast<double>(trunc_to_int(d.cd))) << r.key << " is a whole number of waves";
         }
     }
@@ -143,7 +146,7 @@ TEST(Registry, ActiveTextsFollowTheFamily) {
     EXPECT_EQ(hl3.name, "Angel Tears 3");
     EXPECT_EQ(hl3.desc, "Heal + fan bullets (lv3)");
     EXPECT_EQ(hl3.char_, "+");
-    EXPECT_EQ(hl3.cd_type, "wave");
+    EXPECT_EQ(hl3.cd_type, CooldownKind::wave);
     const ActiveDef& eq4 = t.g.actives.at("EQ4");
     EXPECT_EQ(eq4.name, "Quake 4");
     EXPECT_EQ(eq4.desc, "Shockwaves (rings) (lv4)");

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "items/actives.h"
 #include "items/registry.h"
 #include "test_game.h"
 
@@ -248,9 +249,9 @@ TEST(RegistryTable, EveryActiveFieldInRegistrationOrder) {
         EXPECT_EQ(d->char_, r.glyph) << r.key << ": glyph";
         EXPECT_EQ(rgb(d->color), rgb(r.colour)) << r.key << ": colour";
         EXPECT_EQ(d->desc, r.desc) << r.key << ": description";
-        EXPECT_EQ(d->cd_type, r.cd_type) << r.key << ": cooldown kind";
+        EXPECT_EQ(d->cd_type == CooldownKind::time ? "time" : "wave", std::string_view(r.cd_type)) << r.key << ": cooldown kind";
         EXPECT_EQ(d->cd, r.cd) << r.key << ": cooldown";
-        EXPECT_EQ(d->action, r.action) << r.key << ": action";
+        EXPECT_EQ(action_code(d->action), r.action) << r.key << ": action";
         EXPECT_EQ(d->power, r.power) << r.key << ": power";
     }
 }

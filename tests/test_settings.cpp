@@ -21,7 +21,7 @@ struct SettingsScreen : ::testing::Test {
     std::string press_on(int row, Key k) {
         t.g.settings_cursor = row;
         settings_key(t.g, k);
-        return settings_val_str(t.g, SETTINGS_ITEMS[static_cast<std::size_t>(row)]);
+        return settings_val_str(t.g, SETTINGS_ITEMS[static_cast<std::size_t>(row)].key);
     }
 };
 
@@ -33,7 +33,7 @@ constexpr int MASTER = 0, MUSIC = 1, SFXV = 2, DIFFICULTY = 3, AUTOFIRE = 4;
 TEST_F(SettingsScreen, StartsWithDefaultsAndCursorOnFirstRow) {
     const std::vector<std::string> want = {"90%", "ON", "90%", "1.0x", "ON"};
     for (std::size_t i = 0; i < SETTINGS_ITEMS.size(); ++i)
-        EXPECT_EQ(settings_val_str(t.g, SETTINGS_ITEMS[i]), want[i]) << SETTINGS_ITEMS[i];
+        EXPECT_EQ(settings_val_str(t.g, SETTINGS_ITEMS[i].key), want[i]) << SETTINGS_ITEMS[i].key;
     EXPECT_EQ(t.g.settings_cursor, 0);
     t.g.settings.master_vol = 0.2;
     t.g.settings_cursor = 3;
@@ -57,7 +57,7 @@ TEST_F(SettingsScreen, ValueTextsCutPercentagesAndRoundDifficultyToOneDigit) {
     for (const Case& c : cases) {
         t.g.settings = Settings{c.master, c.music, c.sfx, c.difficulty, c.autofire};
         for (std::size_t i = 0; i < SETTINGS_ITEMS.size(); ++i)
-            EXPECT_EQ(settings_val_str(t.g, SETTINGS_ITEMS[i]), c.want[i]) << SETTINGS_ITEMS[i];
+            EXPECT_EQ(settings_val_str(t.g, SETTINGS_ITEMS[i].key), c.want[i]) << SETTINGS_ITEMS[i].key;
     }
     EXPECT_EQ(settings_val_str(t.g, "unknown"), "");
 }
@@ -256,7 +256,7 @@ TEST_F(SettingsScreen, DrawsTitleHelpAndFiveRowsWithTheCursorHighlighted) {
             const auto& label = calls[3 + 2 * static_cast<std::size_t>(i)];
             const auto& value = calls[4 + 2 * static_cast<std::size_t>(i)];
             expect_text(label, labels[i], 40, ys[i], on ? Colour{0, 255, 120} : WHITE, FontId::FONT);
-            expect_text(value, settings_val_str(t.g, SETTINGS_ITEMS[static_cast<std::size_t>(i)]), 420, ys[i],
+            expect_text(value, settings_val_str(t.g, SETTINGS_ITEMS[static_cast<std::size_t>(i)].key), 420, ys[i],
                         on ? Colour{200, 220, 255} : GRAY, FontId::FONT);
         }
     }

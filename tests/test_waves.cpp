@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -94,6 +95,32 @@ TEST(Waves, EachKindOfWaveHasItsSize) {
             seen.insert(kind);
         }
         EXPECT_EQ(seen.size(), 5u) << "wave " << r.wave;
+    }
+}
+
+TEST(Waves, TheRollPicksTheKindStrictlyBelowEachBound) {
+    struct Case { double roll; const char* kind; double factor; WaveKeys keys; };
+    const Case cases[] = {
+        {0.0, "SWARM", 1.4, WaveKeys::listed},       {0.21999999999999997, "SWARM", 1.4, WaveKeys::listed},
+        {0.22, "ELITES", 1.1, WaveKeys::elites},     {0.37999999999999995, "ELITES", 1.1, WaveKeys::elites},
+        {0.38, "SNIPERS", 0.9, WaveKeys::listed},    {0.49999999999999994, "SNIPERS", 0.9, WaveKeys::listed},
+        {0.5, "HORDE", 1.6, WaveKeys::pools},        {0.6599999999999999, "HORDE", 1.6, WaveKeys::pools},
+        {0.66, "", 1.0, WaveKeys::pools},            {0.9999999999999999, "", 1.0, WaveKeys::pools},
+    };
+    for (const Case& c : cases) {
+        const WaveKind& k = wave_kind_of_roll(c.roll);
+        EXPECT_EQ(k.name, c.kind) << c.roll;
+        EXPECT_EQ(k.factor, c.factor) << c.roll;
+        EXPECT_EQ(k.keys, c.keys) << c.roll;
+    }
+    // The share of each kind: 0.22 SWARM, 0.16 ELITES, 0.12 SNIPERS, 0.16 HORDE, 0.34 plain.
+    const std::pair<const char*, double> shares[] = {{"SWARM", 0.22}, {"ELITES", 0.16}, {"SNIPERS", 0.12}, {"HORDE", 0.16}, {"", 0.34}};
+    double from = 0.0;
+    for (const auto& [kind, share] : shares) {
+        const WaveKind& k = wave_kind_of_roll(from);
+        EXPECT_EQ(k.name, kind);
+        EXPECT_NEAR(std::min(k.below, 1.0) - from, share, 1e-12) << kind;
+        from = k.below;
     }
 }
 

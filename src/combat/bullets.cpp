@@ -2,30 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/nearest.h"
+#include "combat/collisions.h"
 #include "enemies/fire.h"
 #include "game/game.h"
 
 namespace brakka {
 
 namespace {
-
-struct EnemyPos {
-    double x, y;
-};
-
-// The live enemies' positions, in list order, packed tight: the gravity search reads every
-// enemy for every gravity bullet, and the Enemy records are large. Enemies do not move during
-// the bullet pass, so the copy stays true for the whole pass. Kept between frames only to
-// reuse its storage.
-const std::vector<EnemyPos>& live_enemy_positions(const Game& g) {
-    thread_local std::vector<EnemyPos> pos;
-    pos.clear();
-    for (const Enemy& e : g.enemies)
-        if (!e.dead) pos.push_back({e.x, e.y});
-    return pos;
-}
 
 // Spends one bounce on an edge: false when none is left and the bullet is lost.
 bool bounce(double& v, int& ric) {
@@ -44,9 +30,11 @@ void update_player_bullets(Game& g, double dt) {
     const std::size_t n = g.bullets.size();
     bool any_grav = false;
     for (std::size_t i = 0; i < n && !any_grav; ++i) any_grav = g.bullets[i].grav;
-    static const std::vector<EnemyPos> none;
-    const std::vector<EnemyPos>& targets = any_grav ? live_enemy_positions(g) : none;
-    const auto keep_all = [](std::size_t, const EnemyPos&) { return false; };  // the dead are not in it
+    // The gravity search reads every enemy for every gravity bullet; enemies do not move during
+    // the bullet pass, so one packed copy serves the whole pass.
+    std::span<const EnemyPos> targets;
+    if (any_grav) targets = pack_enemy_positions(g);
+    const auto removed = [](std::size_t, const EnemyPos& e) { return e.removed; };
     for (std::size_t i = 0; i < n; ++i) {
         Bullet& b = g.bullets[i];
         if (b.dead) continue;
@@ -71,7 +59,7 @@ void update_player_bullets(Game& g, double dt) {
         }
         // Bosses are never gravity targets.
         if (b.grav) {
-            if (const EnemyPos* e = nearest_to(targets, b.x, b.y, keep_all)) {
+            if (const EnemyPos* e = nearest_to(targets, b.x, b.y, removed)) {
                 const double ex = e->x - b.x, ey = e->y - b.y;
                 const double d = std::max(1.0, std::hypot(ex, ey));
                 b.dx += ex / d * GRAVITY_PULL;

@@ -65,44 +65,28 @@ bool bullet_hits_enemy(Game& g, const Bullet& b, std::size_t idx) {
     steal_life(g, b.dmg);
     Enemy& hit = g.enemies[idx];
     if (hit.hp > 0) return false;
-    hit.dead = true;
-    g.player.score += 1;
-    const double x = hit.x, y = hit.y;
-    event_first_blood(g);
-    kill_drop(g, x, y);
+    kill_enemy(g, hit, event_first_blood);
     return true;
-}
-
-struct EnemyPos {
-    double x, y;
-};
-
-// The enemies' positions in list order, packed tight for the bullets x enemies test (the Enemy
-// records are large). Nothing moves an enemy during the pass; a dead one is put at infinity,
-// which no hit test passes. Kept between frames only to reuse its storage.
-std::vector<EnemyPos>& enemy_positions(const Game& g) {
-    thread_local std::vector<EnemyPos> pos;
-    pos.clear();
-    for (const Enemy& e : g.enemies) pos.push_back({e.dead ? INFINITY : e.x, e.y});
-    return pos;
 }
 
 void bullets_vs_enemies(Game& g) {
     const std::size_t n_bullets = g.bullets.size();
     bool killed = false, spent = false;
-    std::vector<EnemyPos>& pos = enemy_positions(g);
+    std::vector<EnemyPos>& pos = pack_enemy_positions(g);  // nothing moves an enemy during the pass
     const std::size_t n_enemies = pos.size();
     for (std::size_t bi = 0; bi < n_bullets; ++bi) {
         if (g.bullets[bi].dead) continue;
         const Bullet b = g.bullets[bi];  // small and flat; the hooks below may touch the game
         bool hit = false;
         for (std::size_t ei = 0; ei < n_enemies; ++ei) {
-            const EnemyPos& e = pos[ei];
-            if (dist2(b.x, b.y, e.x, e.y) >= BULLET_ENEMY_R2) continue;
+            EnemyPos& e = pos[ei];
+            if (e.removed) continue;
+            const bool within = dist2(b.x, b.y, e.x, e.y) < BULLET_ENEMY_R2;
+            if (!within) continue;
             hit = true;
             if (bullet_hits_enemy(g, b, ei)) {
                 killed = true;
-                pos[ei].x = INFINITY;
+                e.removed = true;
             }
             if (!b.pierce) break;
         }
@@ -123,7 +107,9 @@ void bullets_vs_bosses(Game& g) {
         bool hit = false;
         for (std::size_t k = 0; k < n_bosses; ++k) {
             Boss& boss = g.bosses[k];
-            if (boss.dead || dist2(b.x, b.y, boss.x, boss.y) >= BULLET_BOSS_R2) continue;
+            if (boss.dead) continue;
+            const bool within = dist2(b.x, b.y, boss.x, boss.y) < BULLET_BOSS_R2;
+            if (!within) continue;
             boss.hp -= b.dmg;
             hit = true;
             if (!b.pierce) break;
@@ -146,7 +132,9 @@ void ebullets_touch_player(Game& g) {
     bool spent = false;
     for (std::size_t i = 0; i < n; ++i) {
         EnemyBullet& eb = g.ebullets[i];
-        if (eb.dead || dist2(eb.x, eb.y, g.player.x, g.player.y) >= EBULLET_R2) continue;
+        if (eb.dead) continue;
+        const bool within = dist2(eb.x, eb.y, g.player.x, g.player.y) < EBULLET_R2;
+        if (!within) continue;
         eb.dead = true;
         spent = true;
         damage_player(g, 1);
@@ -156,11 +144,26 @@ void ebullets_touch_player(Game& g) {
 
 }  // namespace
 
+std::vector<EnemyPos>& pack_enemy_positions(Game& g) {
+    std::vector<EnemyPos>& pos = g.enemy_pos;
+    pos.clear();
+    for (const Enemy& e : g.enemies) pos.push_back({e.x, e.y, e.dead});
+    return pos;
+}
+
 void collisions(Game& g) {
     bullets_vs_enemies(g);
     bullets_vs_bosses(g);
     enemies_touch_player(g);
     ebullets_touch_player(g);
+}
+
+void kill_enemy(Game& g, Enemy& e, void (*hook)(Game&)) {
+    e.dead = true;
+    g.player.score += 1;
+    const double x = e.x, y = e.y;
+    hook(g);
+    kill_drop(g, x, y);
 }
 
 void damage_player(Game& g, int dmg) {

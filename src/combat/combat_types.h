@@ -6,7 +6,7 @@ namespace brakka {
 struct WeaponDef {
     double dmg = 1.0;     // multiplier of the player's dmg
     int fire_cd = 10;     // frames between shots
-    int mag = 40;         // magazine capacity
+    int mag = 0;          // magazine capacity
     double reload_s = 0;  // wall-clock seconds
     int pellets = 1;
     double spread = 0;    // degrees to either side
@@ -30,6 +30,13 @@ struct Bullet {
     double ttl = 2.0;
     bool returned = false;
     bool dead = false;  // removed during the pass under way; compacted at its end
+};
+
+// An enemy's position packed tight for the passes that test many bullets against every enemy
+// (the Enemy records are large); `removed` mirrors the enemy's `dead` mark during the pass.
+struct EnemyPos {
+    double x = 0, y = 0;
+    bool removed = false;
 };
 
 struct MeleeDef {

@@ -5,8 +5,8 @@
 
 #include "audio/audio.h"
 #include "base/numbers.h"
+#include "combat/collisions.h"
 #include "game/game.h"
-#include "items/pickups.h"
 #include "screens/achievements.h"
 
 namespace brakka {
@@ -33,13 +33,7 @@ void hit_enemy(Game& g, const MeleeSwing& s, std::size_t idx, double ex, double 
     }
     // Stun only ever adds to the delay, so the floor is a guard rather than a rule that bites.
     if (s.stun > 0) e.delay = std::max(MIN_FIRE_DELAY, e.delay + s.stun);
-    if (e.hp <= 0) {
-        e.dead = true;
-        g.player.score += 1;
-        const double x = e.x, y = e.y;  // the drop lands where this hit pushed the enemy
-        event_melee_kill(g);
-        kill_drop(g, x, y);
-    }
+    if (e.hp <= 0) kill_enemy(g, e, event_melee_kill);  // the drop lands where this hit pushed it
 }
 
 }  // namespace
@@ -75,7 +69,9 @@ void do_melee_attack(Game& g, double dx, double dy) {
         s.range = def->range;
         s.dmg = def->dmg;
         s.knock = def->knock;
-        // Carried for the record only: a piercing swing hits its whole sector like any other.
+        // Game rule: pierce is carried for the record only, and a piercing swing hits its whole
+        // sector like any other: every swing already reaches all it covers, so the spear stands
+        // apart by its long reach and narrow arc instead.
         s.pierce = def->pierce;
         s.stun = def->stun;
         s.ttl = SWING_TTL;

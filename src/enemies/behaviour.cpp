@@ -101,6 +101,8 @@ void advance_behaviour(Game& g, Mover& m, double dt, const SwitchRule& rule, std
 }
 
 // Game rule: while a decoy is live, chasing enemies go for the newest one instead of the player.
+// A decoy that lured nothing would be an active that does nothing; the newest is the one the
+// player has just placed, and only chasers are lured because only they head for the player.
 const Decoy* live_decoy(const Game& g, double now) {
     const auto& ds = g.player.decoys;
     for (auto it = ds.rbegin(); it != ds.rend(); ++it)
@@ -120,7 +122,8 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
     double s = e.spd;
     if (p.aura_slow > 0 && distance(e.x, e.y, p.x, p.y) < std::max(40, p.aura_r))
         s *= std::max(0.45, 1 - p.aura_slow);
-    // Game rule: a frozen enemy moves at half speed; its fire timer runs on as usual.
+    // Game rule: a frozen enemy moves at half speed, the slowing that Ice Rounds promise; its
+    // fire timer runs on as usual, so every fire pattern keeps the rhythm the tables give it.
     if (e.slow_until > now) s *= 0.5;
 
     switch (e.ai) {
@@ -185,13 +188,7 @@ void update_enemies(Game& g, double dt) {
             const double r = g.rng.random();
             if (r < 0.06) e.hp -= 1;
         }
-        if (e.hp <= 0) {
-            e.dead = true;
-            const double x = e.x, y = e.y;
-            g.player.score += 1;
-            event_first_blood(g);
-            kill_drop(g, x, y);
-        }
+        if (e.hp <= 0) kill_enemy(g, e, event_first_blood);
     }
     std::erase_if(g.enemies, [](const Enemy& e) { return e.dead; });
 }

@@ -119,9 +119,14 @@ void update_enemy_bullets(Game& g) {
     const double W = g.canvas->width();
     const double H = g.canvas->height();
     const Player& p = g.player;
+    constexpr double HOMING_STEER = 0.08;  // px per frame added toward the player, every frame
     constexpr double HOMING_CAP = ENEMY_BULLET_SPEED * 1.6;
+    constexpr double SPLIT_CHANCE = 0.012;  // per frame: on average after about 83 frames
+    constexpr double SPLIT_TURN_DEG = 15;   // each child turns this far from the parent's heading
     constexpr double SPLIT_SPEED = ENEMY_BULLET_SPEED * 0.85;
+    constexpr double REFLECT_R2 = 20.0 * 20.0;  // strictly closer than 20 px to the player
     constexpr double REFLECT_SPEED = ENEMY_BULLET_SPEED * 1.2;
+    constexpr double CULL_MARGIN = 60;  // px outside the window before a bullet is removed
 
     const std::size_t n = g.ebullets.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -135,8 +140,8 @@ void update_enemy_bullets(Game& g) {
             const double vx = p.x - b.x;
             const double vy = p.y - b.y;
             const double len = std::max(1.0, std::hypot(vx, vy));
-            b.dx += 0.08 * (vx / len);
-            b.dy += 0.08 * (vy / len);
+            b.dx += HOMING_STEER * (vx / len);
+            b.dy += HOMING_STEER * (vy / len);
             const double sp = std::hypot(b.dx, b.dy);
             if (sp > HOMING_CAP) {
                 b.dx = b.dx / sp * HOMING_CAP;
@@ -144,12 +149,12 @@ void update_enemy_bullets(Game& g) {
             }
         } else if (b.beh == Beh::split) {
             const double roll = g.rng.random();
-            if (roll < 0.012) {
+            if (roll < SPLIT_CHANCE) {
                 const double a = std::atan2(b.dy, b.dx);
                 const EnemyBullet parent = b;
                 g.ebullets[i].dead = true;
                 const int size = std::max(4, parent.size - 2);
-                for (double ca : {a - to_radians(15), a + to_radians(15)})
+                for (double ca : {a - to_radians(SPLIT_TURN_DEG), a + to_radians(SPLIT_TURN_DEG)})
                     g.ebullets.push_back(EnemyBullet{parent.x, parent.y, std::cos(ca) * SPLIT_SPEED,
                                                      std::sin(ca) * SPLIT_SPEED, parent.color, size, Beh::none, false});
                 continue;
@@ -159,7 +164,7 @@ void update_enemy_bullets(Game& g) {
         if (p.reflect > 0.0) {
             const double rx = b.x - p.x;
             const double ry = b.y - p.y;
-            if (rx * rx + ry * ry < 400) {
+            if (rx * rx + ry * ry < REFLECT_R2) {
                 const double roll = g.rng.random();
                 if (roll < p.reflect) {
                     const double len = std::max(1.0, std::hypot(rx, ry));
@@ -171,7 +176,7 @@ void update_enemy_bullets(Game& g) {
             }
         }
 
-        if (b.x < -60 || b.x > W + 60 || b.y < -60 || b.y > H + 60) b.dead = true;
+        if (b.x < -CULL_MARGIN || b.x > W + CULL_MARGIN || b.y < -CULL_MARGIN || b.y > H + CULL_MARGIN) b.dead = true;
     }
     std::erase_if(g.ebullets, [](const EnemyBullet& b) { return b.dead; });
 }

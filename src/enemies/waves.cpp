@@ -130,11 +130,39 @@ void spawn_from(Game& g, int n, std::span<const char* const> keys) {
     }
 }
 
+void spawn_elites(Game& g, int n) {
+    if (g.ELITES.empty()) return;
+    for (int i = 0; i < n; ++i) {
+        const std::string& key = g.ELITES.entry(g.rng.index(g.ELITES.size())).first;
+        spawn_enemy(g, key);
+    }
+}
+
 void spawn_pooled(Game& g, int n) {
     for (int i = 0; i < n; ++i) spawn_enemy(g);
 }
 
+constexpr std::array<const char*, 3> SWARM_KEYS = {"E", "H", "R"};
+constexpr std::array<const char*, 2> SNIPER_KEYS = {"S", "C"};
+
+// clang-format off
+constexpr WaveKind WAVE_KINDS[] = {
+    //  below  name       factor  keys               list
+    {0.22,  "SWARM",   1.4,    WaveKeys::listed,  SWARM_KEYS},
+    {0.38,  "ELITES",  1.1,    WaveKeys::elites,  {}},
+    {0.5,   "SNIPERS", 0.9,    WaveKeys::listed,  SNIPER_KEYS},
+    {0.66,  "HORDE",   1.6,    WaveKeys::pools,   {}},
+    {1.0,   "",        1.0,    WaveKeys::pools,   {}},  // every other roll: a plain wave
+};
+// clang-format on
+
 }  // namespace
+
+const WaveKind& wave_kind_of_roll(double roll) {
+    for (const WaveKind& kind : WAVE_KINDS)
+        if (roll < kind.below) return kind;
+    return WAVE_KINDS[std::size(WAVE_KINDS) - 1];
+}
 
 void next_wave_spawn(Game& g) {
     g.current_alt_wave.clear();
@@ -144,30 +172,13 @@ void next_wave_spawn(Game& g) {
         return;
     }
 
-    const double roll = g.rng.random();
-    const int S = spawn_count(g);
-    const double D = g.settings.difficulty;
-    static constexpr std::array<const char*, 3> swarm = {"E", "H", "R"};
-    static constexpr std::array<const char*, 2> snipers = {"S", "C"};
-
-    if (roll < 0.22) {
-        g.current_alt_wave = "SWARM";
-        spawn_from(g, wave_size(S, 1.4, D), swarm);
-    } else if (roll < 0.38) {
-        g.current_alt_wave = "ELITES";
-        const int n = g.ELITES.empty() ? 0 : wave_size(S, 1.1, D);
-        for (int i = 0; i < n; ++i) {
-            const std::string& key = g.ELITES.entry(g.rng.index(g.ELITES.size())).first;
-            spawn_enemy(g, key);
-        }
-    } else if (roll < 0.5) {
-        g.current_alt_wave = "SNIPERS";
-        spawn_from(g, wave_size(S, 0.9, D), snipers);
-    } else if (roll < 0.66) {
-        g.current_alt_wave = "HORDE";
-        spawn_pooled(g, wave_size(S, 1.6, D));
-    } else {
-        spawn_pooled(g, wave_size(S, 1.0, D));
+    const WaveKind& kind = wave_kind_of_roll(g.rng.random());
+    g.current_alt_wave = kind.name;
+    const int n = wave_size(spawn_count(g), kind.factor, g.settings.difficulty);
+    switch (kind.keys) {
+        case WaveKeys::listed: spawn_from(g, n, kind.list); break;
+        case WaveKeys::elites: spawn_elites(g, n); break;
+        case WaveKeys::pools: spawn_pooled(g, n); break;
     }
     play_sfx(g, "wave");
 }

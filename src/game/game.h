@@ -22,8 +22,6 @@ namespace brakka {
 
 enum class GS { MENU, BESTIARY, GAME, PAUSE, OVER, WIN, SETTINGS, ACH };
 
-inline constexpr std::array<const char*, 5> MENU_ITEMS = {"Start", "Settings", "Bestiary", "Achievements", "Quit"};
-
 struct Game {
     Game(Clock& clock, Canvas& canvas, Sound& sound, std::uint64_t seed);
     Game(const Game&) = delete;
@@ -80,6 +78,10 @@ struct Game {
     std::vector<MeleeSwing> melee_swings;
     int wave = 0;
     std::string current_alt_wave;
+
+    // ---- scratch: rebuilt by each pass that uses it, so it carries nothing between passes and is
+    // neither part of the run nor of its digest; kept here only to reuse its storage ----
+    std::vector<EnemyPos> enemy_pos;
 };
 
 // The wall clock, read at the moment of the call.

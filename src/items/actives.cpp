@@ -21,12 +21,16 @@ constexpr double NOVA_PUSH = 1.4;    // times the enemy bullet speed: 6.72 px pe
 constexpr double QUAKE_RING_S = 1.8;
 constexpr double QUAKE_GAP_S = 0.2;
 
-void icarus_dash(Player& p, int power) {
+void icarus_dash(Game& g, int power, double) {
+    Player& p = g.player;
     p.y -= 120 + 40 * power;  // the input step clamps into the window later in the frame
     p.inv = std::max(p.inv, 0.25 + 0.15 * power);
 }
 
-void hourglass(Player& p, int power, double now) { p.time_slow_until = std::max(p.time_slow_until, now + 2 + power); }
+void hourglass(Game& g, int power, double now) {
+    Player& p = g.player;
+    p.time_slow_until = std::max(p.time_slow_until, now + 2 + power);
+}
 
 void holy_nova(Game& g, int power, double now) {
     Player& p = g.player;
@@ -40,7 +44,17 @@ void holy_nova(Game& g, int power, double now) {
     p.shockwaves.push_back(Shockwave{p.x, p.y, now, 1.4 + 0.2 * power});
 }
 
-void angel_tears(Game& g, int power) {
+void decoy(Game& g, int power, double now) {
+    Player& p = g.player;
+    p.decoys.push_back(Decoy{p.x, p.y, now + 3 + power});
+}
+
+void black_hole(Game& g, int power, double now) {
+    Player& p = g.player;
+    p.bhole = BlackHole{p.x, p.y, now + 3 + power};  // replaces any black hole already open
+}
+
+void angel_tears(Game& g, int power, double) {
     Player& p = g.player;
     p.hp = std::min(p.hp + 1 + power, static_cast<double>(p.max_hp));
     const int n = 12 + 3 * power;
@@ -50,35 +64,51 @@ void angel_tears(Game& g, int power) {
     }
 }
 
-void quake(Player& p, int power, double now) {
+void quake(Game& g, int power, double now) {
+    Player& p = g.player;
     for (int i = 0; i <= 1 + power; ++i) p.shockwaves.push_back(Shockwave{p.x, p.y, now + QUAKE_GAP_S * i, QUAKE_RING_S});
 }
 
-// Runs one active's action; (px, py) is wherever the player stands now, after any earlier dash.
-void perform(Game& g, const ActiveDef& def, double now) {
-    Player& p = g.player;
-    const int power = def.power;
-    const std::string& a = def.action;
-    if (a == "IC")
-        icarus_dash(p, power);
-    else if (a == "SN")
-        hourglass(p, power, now);
-    else if (a == "NV")
-        holy_nova(g, power, now);
-    else if (a == "DQ")
-        p.decoys.push_back(Decoy{p.x, p.y, now + 3 + power});
-    else if (a == "BH")
-        p.bhole = BlackHole{p.x, p.y, now + 3 + power};  // replaces any black hole already open
-    else if (a == "HL")
-        angel_tears(g, power);
-    else if (a == "EQ")
-        quake(p, power, now);
+// Each action runs at wherever the player stands now, after any earlier dash of the same press.
+struct ActionRow {
+    ActiveAction action;
+    std::string_view code;
+    void (*perform)(Game& g, int power, double now);
+};
+
+using A = ActiveAction;
+// clang-format off
+//  action  code   what it does
+constexpr ActionRow ACTIONS[] = {
+    {A::IC, "IC",  icarus_dash},   // Icarus Dash: jump up, brief invulnerability
+    {A::SN, "SN",  hourglass},     // Hourglass: enemy fire slowed
+    {A::NV, "NV",  holy_nova},     // Holy Nova: enemy bullets pushed away, one ring
+    {A::DQ, "DQ",  decoy},         // Decoy: a decoy where the player stands
+    {A::BH, "BH",  black_hole},    // Black Hole: pulls enemies in
+    {A::HL, "HL",  angel_tears},   // Angel Tears: heal and a ring of bullets
+    {A::EQ, "EQ",  quake},         // Quake: rings 0.2 s apart
+};
+// clang-format on
+
+// The table is indexed by the action, so its rows stand in the enum's order.
+constexpr bool rows_in_action_order() {
+    for (std::size_t i = 0; i < std::size(ACTIONS); ++i)
+        if (static_cast<std::size_t>(ACTIONS[i].action) != i) return false;
+    return std::size(ACTIONS) == static_cast<std::size_t>(A::EQ) + 1;
 }
+static_assert(rows_in_action_order());
+
+const ActionRow& row_of(ActiveAction a) { return ACTIONS[static_cast<std::size_t>(a)]; }
 
 }  // namespace
 
+std::string_view action_code(ActiveAction a) { return row_of(a).code; }
+
 bool active_ready(const Game& g, const ActiveDef& def, const ActiveCooldown& cd, double now) {
-    if (def.cd_type == "time") return now >= cd.last_t + def.cd;
+    switch (def.cd_type) {
+        case CooldownKind::time: return now >= cd.last_t + def.cd;
+        case CooldownKind::wave: break;
+    }
     return g.wave >= cd.last_w + def.cd;
 }
 
@@ -87,7 +117,7 @@ void activate_all_actives(Game& g) {
     for (auto& [key, cd] : g.player.actives) {
         const ActiveDef* def = g.actives.find(key);
         if (!def || !active_ready(g, *def, cd, now)) continue;
-        perform(g, *def, now);
+        row_of(def->action).perform(g, def->power, now);
         cd.last_t = now;
         cd.last_w = g.wave;
     }
@@ -130,7 +160,8 @@ void update_turrets(Game& g, double dt) {
     }
 }
 
-// A decoy is live while the wall clock is before its end; after that it leaves the field.
+// Game rule: a decoy is live while the wall clock is before its end; after that it leaves the
+// list. Nothing reads an expired decoy, and dropping it keeps the list short over a long run.
 void expire_decoys(Game& g) {
     const double now = wall_now(g);
     std::erase_if(g.player.decoys, [now](const Decoy& d) { return now >= d.until; });

@@ -24,15 +24,21 @@ struct PassiveDef {
     PassiveParams p;
 };
 
+// How an active's cooldown is counted: wall-clock seconds since its last use, or whole waves.
+enum class CooldownKind { time, wave };
+
+// What an active does when it fires: one action per family, named by the family's code.
+enum class ActiveAction { IC, SN, NV, DQ, BH, HL, EQ };
+
 struct ActiveDef {
     std::string name;
     std::string char_;
     Colour color;
     std::string desc;
-    std::string cd_type;  // "time" or "wave"
-    double cd = 0;        // seconds, or whole waves
-    std::string action;   // "IC", "SN", "NV", "DQ", "BH", "HL", "EQ"
-    int power = 1;        // the one parameter
+    CooldownKind cd_type = CooldownKind::time;
+    double cd = 0;  // seconds, or whole waves
+    ActiveAction action = ActiveAction::IC;
+    int power = 1;  // the one parameter
 };
 
 struct Pickup {

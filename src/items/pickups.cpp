@@ -16,7 +16,6 @@ constexpr int UNLOCK_BIAS_WAVES = 20;  // below this wave, unlocks are favoured
 constexpr double UNLOCK_BIAS = 0.15;
 constexpr double PASSIVE_SHARE = 0.6;  // of item drops; the rest are actives
 constexpr double HEART_CHANCE = 0.25;
-constexpr Colour HEART_COLOUR{255, 70, 70};
 constexpr double ARMOR_CAP = 0.8;
 constexpr double VAMP_CAP = 0.8;
 constexpr double LUCK_CAP = 0.6;

@@ -10,6 +10,7 @@ struct Game;
 inline constexpr double DROP_RATE = 0.065;
 inline constexpr double PICKUP_R2 = 256;
 inline constexpr double MAGNET_PULL = 2.2;
+inline constexpr Colour HEART_COLOUR{255, 70, 70};
 
 void drop_passive(Game& g, double x, double y);
 void drop_active(Game& g, double x, double y);

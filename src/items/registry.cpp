@@ -6,6 +6,7 @@
 
 #include "base/numbers.h"
 #include "game/game.h"
+#include "items/actives.h"
 
 namespace brakka {
 
@@ -33,17 +34,18 @@ struct Registrar {
     }
 
     void A(const std::string& key, const std::string& name, const std::string& glyph, Colour colour,
-           const std::string& desc, const std::string& cd_type, double cd, const std::string& action, int power) {
+           const std::string& desc, CooldownKind cd_type, double cd, ActiveAction action, int power) {
         g.actives.set(key, ActiveDef{name, glyph, colour, desc, cd_type, cd, action, power});
     }
 
     // One family as its levels 1 to 4; higher levels cool down faster.
-    void A5(const std::string& prefix, const std::string& base, const std::string& glyph, Colour colour,
-            const std::string& desc, const std::string& cd_type, double base_cd, const Powers& powers) {
+    void A5(ActiveAction action, const std::string& base, const std::string& glyph, Colour colour,
+            const std::string& desc, CooldownKind cd_type, double base_cd, const Powers& powers) {
+        const std::string prefix(action_code(action));
         for (int i = 1; i <= 4; ++i) {
             const std::string lv = std::to_string(i);
             double cd;
-            if (cd_type == "time") {
+            if (cd_type == CooldownKind::time) {
                 // This exact order keeps the last-bit error players see (16.799999999999997).
                 const double step = 0.1 * i;
                 const double factor = 1.15 - step;
@@ -52,7 +54,7 @@ struct Registrar {
                 const long long base_w = static_cast<long long>(base_cd);
                 cd = static_cast<double>(std::max(2LL, base_w - floor_div(i, 2)));
             }
-            A(prefix + lv, base + " " + lv, glyph, colour, desc + " (lv" + lv + ")", cd_type, cd, prefix,
+            A(prefix + lv, base + " " + lv, glyph, colour, desc + " (lv" + lv + ")", cd_type, cd, action,
               powers[static_cast<std::size_t>(i - 1)]);
         }
     }
@@ -65,8 +67,11 @@ void reg_items(Game& g) {
     g.actives.clear();
     Registrar r{g};
     using E = Effect;
+    using Act = ActiveAction;
+    constexpr CooldownKind time = CooldownKind::time, wave = CooldownKind::wave;
 
     // clang-format off
+    //  key      name               glyph colour           description              parameters
     r.P("W_PST", "Weapon: Pistol",  "!", {200, 200, 200}, "Unlock Pistol",          weapon("pistol"));
     r.P("W_SGN", "Weapon: Shotgun", "!", {255, 200, 120}, "Unlock Shotgun",         weapon("shotgun"));
     r.P("W_MIN", "Weapon: Minigun", "!", {200, 255, 200}, "Unlock Minigun",         weapon("minigun"));
@@ -115,13 +120,14 @@ void reg_items(Game& g) {
     r.P("TUR",   "Spirit Turret",   "T", {180, 200, 255}, "Orbiting turret",        fx(E::turret));
     r.P("MSH",   "Manual Shield",   "S", { 80, 160, 255}, "SPACE: shield CD",       fx(E::manual_shield));
 
-    r.A5("IC", "Icarus Dash", "^", {200, 200, 255}, "Up dash + brief i-frames", "time", 16.0, {1, 1, 2, 3});
-    r.A5("SN", "Hourglass",   "?", {255, 220, 120}, "Slow time",                "time", 24.0, {1, 2, 2, 3});
-    r.A5("NV", "Holy Nova",   "N", {255, 255, 180}, "Nova push (radial)",       "time", 18.0, {1, 2, 3, 4});
-    r.A5("DQ", "Decoy",       "D", {160, 160, 255}, "Ghost decoy",              "time", 20.0, {1, 2, 3, 4});
-    r.A5("BH", "Black Hole",  "O", {120,  80, 180}, "Pull enemies (dot)",       "wave", 5,    {1, 2, 3, 4});
-    r.A5("HL", "Angel Tears", "+", {200, 240, 255}, "Heal + fan bullets",       "wave", 4,    {1, 2, 3, 4});
-    r.A5("EQ", "Quake",       "=", {200, 150, 100}, "Shockwaves (rings)",       "wave", 6,    {1, 2, 3, 4});
+    //   action   base name      glyph colour           description                cd kind base cd  powers of levels 1-4
+    r.A5(Act::IC, "Icarus Dash", "^", {200, 200, 255}, "Up dash + brief i-frames", time,   16.0, {1, 1, 2, 3});
+    r.A5(Act::SN, "Hourglass",   "?", {255, 220, 120}, "Slow time",                time,   24.0, {1, 2, 2, 3});
+    r.A5(Act::NV, "Holy Nova",   "N", {255, 255, 180}, "Nova push (radial)",       time,   18.0, {1, 2, 3, 4});
+    r.A5(Act::DQ, "Decoy",       "D", {160, 160, 255}, "Ghost decoy",              time,   20.0, {1, 2, 3, 4});
+    r.A5(Act::BH, "Black Hole",  "O", {120,  80, 180}, "Pull enemies (dot)",       wave,   5,    {1, 2, 3, 4});
+    r.A5(Act::HL, "Angel Tears", "+", {200, 240, 255}, "Heal + fan bullets",       wave,   4,    {1, 2, 3, 4});
+    r.A5(Act::EQ, "Quake",       "=", {200, 150, 100}, "Shockwaves (rings)",       wave,   6,    {1, 2, 3, 4});
     // clang-format on
 }
 

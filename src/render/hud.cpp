@@ -87,7 +87,7 @@ double draw_actives(Game& g, Line& line, double y, double now) {
         const ActiveDef* def = g.actives.find(first[i]->first);
         if (!def) continue;  // every owned key comes from the registry
         const bool ready = active_ready(g, *def, first[i]->second, now);
-        line.clear() << "- " << def->name << " : " << (ready ? "READY" : (def->cd_type == "time" ? "CD" : "WCD"));
+        line.clear() << "- " << def->name << " : " << (ready ? "READY" : (def->cd_type == CooldownKind::time ? "CD" : "WCD"));
         draw(g, line.s(), 12, y, ready ? ACTIVE_READY : GRAY, FontId::FONT_XS);
         y += 16;
     }

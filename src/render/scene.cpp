@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "game/game.h"
 #include "items/actives.h"
+#include "items/pickups.h"
 #include "render/hud.h"
 #include "screens/achievements.h"
 
@@ -21,7 +23,6 @@ constexpr double RING_HIT_BAND = 10.0;  // pixels either side of the ring's radi
 constexpr Colour BHOLE_COLOUR{120, 80, 180};
 constexpr double BHOLE_PULL = 0.6;  // pixels per drawn frame
 constexpr Colour BULLET_COLOUR{255, 255, 0};
-constexpr Colour HEART_COLOUR{255, 70, 70};
 constexpr Colour DECOY_COLOUR{140, 140, 170};
 constexpr Colour SWING_COLOUR{120, 120, 255};
 constexpr Colour PLAYER_COLOUR{0, 255, 255};
@@ -30,14 +31,6 @@ constexpr Colour TURRET_COLOUR{180, 200, 255};
 constexpr double TURRET_ORBIT = 22.0;
 constexpr double TURRET_TURN = 2.0;  // radians per second of wall clock
 constexpr int TURRET_RADIUS = 3;
-
-// Characters, not bytes, of a UTF-8 text.
-long long char_count(std::string_view s) {
-    long long n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 // Health ratio of an enemy or boss; a record without hit points to lose counts as spent.
 double health_ratio(int hp, int max_hp) { return max_hp > 0 ? static_cast<double>(hp) / max_hp : 0.0; }
@@ -112,7 +105,7 @@ void draw_bosses(Game& g) {
         g.canvas->fill_rect(bx, by, 104, 6, {80, 0, 0});
         const int filled = to_pixel(104 * ratio);
         if (filled > 0) g.canvas->fill_rect(bx, by, filled, 6, {0, 200, 0});
-        draw(g, b.name, b.x - 3.0 * static_cast<double>(char_count(b.name)), b.y - 44, WHITE, FontId::FONT_XS);
+        draw(g, b.name, b.x - 3.0 * static_cast<double>(utf8_length(b.name)), b.y - 44, WHITE, FontId::FONT_XS);
     }
 }
 
@@ -125,7 +118,8 @@ void draw_pickups(Game& g, const std::vector<Pickup>& list, const OrderedMap<std
     }
 }
 
-// Game rule: a decoy shows as a grey player glyph for as long as it lasts.
+// Game rule: a decoy shows as a grey player glyph for as long as it lasts. It lures the chasing
+// enemies away, so the player has to see where it stands and when it is gone.
 void draw_decoys(Game& g, double now) {
     for (const Decoy& d : g.player.decoys)
         if (now < d.until) draw(g, "@", d.x - 6, d.y - 9, DECOY_COLOUR, FontId::FONT);
@@ -149,7 +143,9 @@ void draw_player(Game& g, double now) {
     // While invulnerable, glyph and shield ring show in the first 0.1 s of every 0.2 s.
     const bool visible = p.inv <= 0 || py_mod(now * 10, 2.0) < 1;
     if (visible) draw(g, "@", p.x - 6, p.y - 9, PLAYER_COLOUR, FontId::FONT);
-    // Game rule: the turrets orbit the player by the wall clock and do not blink.
+    // Game rule: the turrets orbit the player by the wall clock and do not blink. They have no
+    // place of their own, but showing them tells the player the Spirit Turret is at work; they
+    // are never hit, so the invulnerability blink is not theirs.
     if (p.effects.contains(Effect::turret) && !p.turrets.empty()) {
         for (std::size_t i = 0; i < TURRET_COUNT; ++i) {
             const double a = now * TURRET_TURN + static_cast<double>(i) * (2 * std::numbers::pi / TURRET_COUNT);

@@ -37,7 +37,8 @@ void expire_shield(Game& g) {
 
 void clear_wave(Game& g) {
     if (!g.enemies.empty() || !g.bosses.empty()) return;
-    // The pass over the empty wave 0 of a new run has fought nothing, so it earns nothing.
+    // Game rule: the pass over the empty wave 0 of a new run has fought nothing, so it earns
+    // nothing: Untouchable is for a wave actually fought.
     if (!g.took_damage_this_wave && g.wave > 0) ach_unlock(g, "TOUGH_GUY");
     ach_reset_wave(g);
     g.wave += 1;

@@ -68,7 +68,7 @@ struct Turret {
 
 struct WeaponState {
     std::string name = "pistol";
-    int mag = 40;
+    int mag = 0;  // a run starts with the pistol's full magazine, from its row of WEAPONS
     int reserve = 9999;
     int fire_t = 0;
     bool reloading = false;

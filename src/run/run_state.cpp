@@ -11,8 +11,7 @@ namespace brakka {
 WeaponState weapon_reset_state(const Game& g) {
     WeaponState w;
     w.name = "pistol";
-    const WeaponDef* pistol = g.WEAPONS.find("pistol");
-    w.mag = pistol ? pistol->mag : 40;
+    w.mag = g.WEAPONS.at("pistol").mag;  // the table is built before any run starts
     w.reserve = 9999;
     w.fire_t = 0;
     w.reloading = false;
@@ -33,6 +32,7 @@ void reserve_lists(Game& g) {
     g.apick.reserve(64);
     g.hearts.reserve(64);
     g.melee_swings.reserve(32);
+    g.enemy_pos.reserve(512);  // scratch of the hit passes, as long as the enemies can be
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "base/utf8.h"
 #include "game/game.h"
 
 namespace brakka {
@@ -35,14 +36,6 @@ constexpr AchRow ACH_TABLE[] = {
     {"ENDURE_50", "Enduring", "Reach wave 50", 0},
     {"GODSLAYER", "Godslayer", "Reach wave 100 / Win", 0},
 };
-
-// Characters as the reader sees them: UTF-8 continuation bytes do not start one.
-int code_points(std::string_view s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 void count_melee_kill(Game& g, const char* key) {
     Achievement* a = g.ACHIEVEMENTS.find(key);
@@ -82,7 +75,7 @@ void ach_draw_toasts(Game& g) {
     const int W = g.canvas->width();
     for (const Toast& t : g.ach_toasts) {
         if (now > t.until) continue;
-        const int x = W - std::min(360, 12 * code_points(t.text)) - 20;
+        const int x = static_cast<int>(W - std::min(360LL, 12 * utf8_length(t.text)) - 20);
         draw(g, t.text, x, y, TOAST_COLOUR, FontId::FONT_S);
         y += 20;
     }

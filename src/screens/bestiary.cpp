@@ -65,7 +65,7 @@ std::vector<BestiaryRow> active_rows(const Game& g) {
     std::vector<BestiaryRow> rows;
     rows.reserve(g.actives.size());
     for (const auto& [key, a] : g.actives) {
-        const bool time = a.cd_type == "time";
+        const bool time = a.cd_type == CooldownKind::time;
         const std::string cd = time ? format_real(a.cd) : std::to_string(trunc_to_int(a.cd));
         rows.push_back({a.char_, a.name, a.desc + " | CD:" + cd + (time ? " sec" : " waves")});
     }

@@ -1,6 +1,8 @@
 #include "shell/shell.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "audio/audio.h"
 #include "base/numbers.h"
@@ -22,23 +24,50 @@ namespace {
 
 constexpr Colour MENU_HIGHLIGHT{0, 255, 120};
 
+enum class MenuAction { start, settings, bestiary, achievements, quit };
+
+struct MenuEntry {
+    std::string_view text;
+    MenuAction action;
+};
+
+// The title menu, top to bottom.
+// clang-format off
+constexpr std::array<MenuEntry, 5> MENU_ITEMS = {{
+    //  text            action
+    {"Start",        MenuAction::start},
+    {"Settings",     MenuAction::settings},
+    {"Bestiary",     MenuAction::bestiary},
+    {"Achievements", MenuAction::achievements},
+    {"Quit",         MenuAction::quit},
+}};
+// clang-format on
+constexpr int MENU_COUNT = static_cast<int>(MENU_ITEMS.size());
+
+void choose(Game& g, MenuAction a) {
+    switch (a) {
+        case MenuAction::start:
+            reset(g);
+            g.state = GS::GAME;
+            break;
+        case MenuAction::settings: g.state = GS::SETTINGS; break;
+        case MenuAction::bestiary: g.state = GS::BESTIARY; break;
+        case MenuAction::achievements: g.state = GS::ACH; break;
+        case MenuAction::quit: g.running = false; break;
+    }
+}
+
 void menu_key(Game& g, Key k) {
     switch (k) {
-        case Key::Down: g.menu_idx = py_mod(g.menu_idx + 1, 5); break;
-        case Key::Up: g.menu_idx = py_mod(g.menu_idx - 1, 5); break;
+        case Key::Down: g.menu_idx = py_mod(g.menu_idx + 1, MENU_COUNT); break;
+        case Key::Up: g.menu_idx = py_mod(g.menu_idx - 1, MENU_COUNT); break;
         case Key::Return:
-        case Key::Space:
-            switch (g.menu_idx) {
-                case 0:
-                    reset(g);
-                    g.state = GS::GAME;
-                    break;
-                case 1: g.state = GS::SETTINGS; break;
-                case 2: g.state = GS::BESTIARY; break;
-                case 3: g.state = GS::ACH; break;
-                default: g.running = false; break;
-            }
+        case Key::Space: {
+            // The keys keep the highlight inside the menu; any other index counts as the last entry.
+            const int i = g.menu_idx >= 0 && g.menu_idx < MENU_COUNT ? g.menu_idx : MENU_COUNT - 1;
+            choose(g, MENU_ITEMS[static_cast<std::size_t>(i)].action);
             break;
+        }
         default: break;
     }
 }
@@ -150,8 +179,8 @@ void draw_menu(Game& g) {
     g.canvas->fill({0, 0, 0});
     draw(g, "BRAKKA+", static_cast<double>(floor_div(w, 2) - 50), 120, WHITE, FontId::FONT_L);
     draw(g, "Gloomvault", static_cast<double>(floor_div(w, 2) - 120), 160, GRAY, FontId::FONT);
-    for (int i = 0; i < 5; ++i) {
-        draw(g, MENU_ITEMS[static_cast<std::size_t>(i)], static_cast<double>(floor_div(w, 2) - 60), 240 + 36 * i,
+    for (int i = 0; i < MENU_COUNT; ++i) {
+        draw(g, MENU_ITEMS[static_cast<std::size_t>(i)].text, static_cast<double>(floor_div(w, 2) - 60), 240 + 36 * i,
              i == g.menu_idx ? MENU_HIGHLIGHT : WHITE, FontId::FONT);
     }
 }
