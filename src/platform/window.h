@@ -58,7 +58,6 @@ public:
     void present();
     void pace() { pacer_->wait(); }
 
-    SDL_Window* window() const { return window_; }
     const Gamepads& pads() const { return pads_; }
 
 private:
