@@ -24,7 +24,7 @@ int main() {
     std::vector<Event> events;
     events.reserve(64);
     while (g.running) {
-        platform.poll(events);
+        platform.poll(events, pad_view(g));
         iterate(g, events, platform.held());
         platform.present();
         platform.pace();

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/icon.h"
 #include "platform/present.h"
 
 namespace brakka {
@@ -32,7 +33,28 @@ Key translate_key(SDL_Keycode k) {
     }
 }
 
+bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod) {
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
+}
+
+namespace {
+
+// The application's own icon for the task switcher; without it the window shows a generic one.
+void set_window_icon(SDL_Window* window) {
+    constexpr int side = WINDOW_ICON_SIZE;
+    if (embedded_icon_size() != static_cast<std::size_t>(side * side * 4)) return;
+    // SDL copies the pixels and never writes through the surface.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(embedded_icon_data()), side,
+                                                           side, 32, side * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
 Platform::~Platform() {
+    pads_.close_all();  // before SDL_Quit, which frees the controllers itself
     canvas_.reset();
     fonts_.reset();
     sound_.reset();
@@ -47,6 +69,10 @@ bool Platform::init() {
         return false;
     }
     sdl_up_ = true;
+    // Pads are optional: without the subsystem the game plays from the keyboard. Buttons are
+    // read by position, also on pads that print A where others have B.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     ttf_up_ = TTF_Init() == 0;
     sound_ = std::make_unique<SdlSound>();
     auto open_window = [] {
@@ -67,6 +93,8 @@ bool Platform::init() {
         error_ = SDL_GetError();
         return false;
     }
+    set_window_icon(window_);
+    waiting_.reserve(256);
     pacer_ = std::make_unique<Pacer>(pacer_clock_);
     fonts_ = std::make_unique<FontSet>();
     canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
@@ -77,26 +105,49 @@ bool Platform::init() {
     return true;
 }
 
-void Platform::poll(std::vector<Event>& out) {
+void Platform::toggle_fullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    // When fullscreen is refused the window stays as it is and the game plays on. SDL brings the
+    // window back to its size and place on the way out; the size change arrives as a resize.
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Platform::poll(std::vector<Event>& out, const PadView& view) {
     out.clear();
+    // The queue is drained in full every frame; the events held back last time come first.
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
+    while (SDL_PollEvent(&ev)) waiting_.push_back(ev);
+    std::size_t done = 0;
+    while (done < waiting_.size()) {
+        const SDL_Event& e = waiting_[done++];
+        const std::size_t before = out.size();
+        if (pads_.handle(e, view, out)) {
+            // A pad's press was translated for the screen showing now, which that press may
+            // change: the events after it wait for the next frame and its screen.
+            if (out.size() != before) break;
+            continue;
+        }
+        switch (e.type) {
             case SDL_QUIT: out.push_back(Event::quit()); break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    out.push_back(Event::resize(ev.window.data1, ev.window.data2));
-                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->damage_all();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    out.push_back(Event::resize(e.window.data1, e.window.data2));
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->damage_all();
                 break;
             case SDL_KEYDOWN:
-                if (!ev.key.repeat) out.push_back(Event::key_down(translate_key(ev.key.keysym.sym)));
+                if (fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod)) {
+                    if (!e.key.repeat && window_) toggle_fullscreen();
+                } else if (!e.key.repeat) {
+                    out.push_back(Event::key_down(translate_key(e.key.keysym.sym)));
+                }
                 break;
             default: break;
         }
     }
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-HeldKeys Platform::held() const {
+HeldKeys Platform::held() {
     HeldKeys h;
     int n = 0;
     const Uint8* state = SDL_GetKeyboardState(&n);
@@ -112,6 +163,7 @@ HeldKeys Platform::held() const {
     h.set(Key::RShift, (mod & KMOD_RSHIFT) != 0);
     h.set(Key::LCtrl, (mod & KMOD_LCTRL) != 0);
     h.set(Key::RCtrl, (mod & KMOD_RCTRL) != 0);
+    pads_.add_held(h);
     return h;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/keys.h"
 #include "platform/fonts.h"
+#include "platform/gamepad.h"
 #include "platform/pacer.h"
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
@@ -18,6 +19,8 @@ inline constexpr const char* WINDOW_CAPTION = "Brakka+ \u2014 Gloomvault (Enhanc
 inline constexpr int WINDOW_W = 960, WINDOW_H = 540;
 
 Key translate_key(SDL_Keycode k);
+// F11 and Alt+Enter switch between the window and desktop fullscreen; the game never sees them.
+bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod);
 
 class Platform {
 public:
@@ -34,8 +37,11 @@ public:
     SdlCanvas& canvas() { return *canvas_; }
     SdlSound& sound() { return *sound_; }
 
-    void poll(std::vector<Event>& out);
-    HeldKeys held() const;
+    // Events for the game; the pads' buttons and sticks translate by the screen `view` shows.
+    // Pads are translated for the screen `view` shows (the title menu when not given).
+    void poll(std::vector<Event>& out, const PadView& view = {});
+    // The keyboard's held keys and the pads'. Not const: a pad's one-snapshot keys are used up.
+    HeldKeys held();
     void present();
     void pace() { pacer_->wait(); }
     const Pacer& pacer() const { return *pacer_; }
@@ -45,10 +51,16 @@ public:
     // "direct" (the video driver's own framebuffer).
     const char* present_path() const;
 
+    const Gamepads& pads() const { return pads_; }
+
 private:
+    void toggle_fullscreen();
+
     std::string error_;
     bool sdl_up_ = false, ttf_up_ = false;
     SDL_Window* window_ = nullptr;
+    Gamepads pads_;
+    std::vector<SDL_Event> waiting_;  // drained from SDL, not yet handed to the game
     std::unique_ptr<SdlSound> sound_;
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<SdlCanvas> canvas_;

@@ -13,7 +13,7 @@ namespace brakka {
 
 namespace {
 
-constexpr int TAB_COUNT = 5;
+constexpr int TAB_COUNT = BESTIARY_TAB_COUNT;
 constexpr long long ROWS_PER_PAGE = 22;
 
 std::string upper(std::string_view s) {

@@ -5,9 +5,11 @@ BRAKKA=${1:?usage: $0 path/to/brakka}
 WORK=$(mktemp -d /tmp/brakka-e2e.XXXXXX)
 XVFB_PID=""
 GAME_PID=""
+WM_PID=""
 
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     [ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null; rm -rf "$WORK"
@@ -28,6 +30,18 @@ start_x() {
     done
     [ -s "$WORK/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# start_wm: a window manager (openbox) on the private X server, which fullscreen needs.
+start_wm() {
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    fail "the window manager did not start"
 }
 
 # start_game: runs the game and waits for its window; sets WID.
