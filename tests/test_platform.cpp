@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/fonts.h"
+#include "platform/main_loop.h"
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
 #include "platform/window.h"
@@ -309,4 +310,27 @@ TEST(PlatformEvents, RepeatsAreNoPressesModifiersComeFromTheModStateAndCloseEnds
     EXPECT_EQ(events[0].type, Event::Type::Quit);
     iterate(g, events, p.held());
     EXPECT_FALSE(g.running);
+}
+
+// Closing the window in the title menu: the iteration it arrives in still draws and presents the
+// menu, then the program run ends with status 0.
+TEST(PlatformEvents, ClosingTheWindowPresentsTheFrameAndEndsWithStatusZero) {
+    Platform p;
+    ASSERT_TRUE(p.init()) << p.error();
+    std::vector<Event> events;
+    p.poll(events);  // whatever start-up queued
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+
+    ManualClock clock;
+    EXPECT_EQ(play(p, clock, 7), 0);
+
+    // "Start" is highlighted when the menu opens: its colour is on the frame.
+    const int w = p.canvas().width();
+    bool highlighted = false;
+    for (int y = 240; y < 270 && !highlighted; ++y)
+        for (int x = w / 2 - 60; x < w / 2 + 20 && !highlighted; ++x)
+            highlighted = p.canvas().pixel_colour(x, y) == Colour{0, 255, 120};
+    EXPECT_TRUE(highlighted);
 }

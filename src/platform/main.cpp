@@ -1,10 +1,8 @@
-// Brakka+ — Gloomvault: platform up, start-up, then poll → iterate → present → pace until quit.
+// Brakka+ — Gloomvault: the platform up, then one program run until quit.
 #include <cstdio>
 #include <random>
-#include <vector>
 
-#include "platform/window.h"
-#include "shell/shell.h"
+#include "platform/main_loop.h"
 
 int main() {
     using namespace brakka;
@@ -18,16 +16,5 @@ int main() {
     const std::uint64_t high = rd();
     const std::uint64_t low = rd();
     const std::uint64_t seed = (high << 32) ^ low;
-    Game g(clock, platform.canvas(), platform.sound(), seed);
-    startup(g);
-
-    std::vector<Event> events;
-    events.reserve(64);
-    while (g.running) {
-        platform.poll(events, pad_view(g));
-        iterate(g, events, platform.held());
-        platform.present();
-        platform.pace();
-    }
-    return 0;
+    return play(platform, clock, seed);
 }
