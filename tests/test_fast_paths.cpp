@@ -44,7 +44,7 @@ using FastCanvas = FastPaths;
 using TextCache = FastPaths;
 
 // The first pixel where two canvases differ, as text; empty when they are equal.
-std::string first_difference(const SdlCanvas& a, const SdlCanvas& b) {
+std::string first_difference(SdlCanvas& a, SdlCanvas& b) {
     if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
@@ -59,6 +59,7 @@ struct Player2D {
     Player2D(FontSet& fonts, bool fast) : canvas(640, 360, fonts), g(clock, canvas, sound, 777) {
         canvas.set_partial_clear(fast);
         canvas.set_fast_text(fast);
+        canvas.set_skip_identical(fast);
         startup(g);
     }
     ManualClock clock;
@@ -117,6 +118,7 @@ TEST_F(FastCanvas, RandomPrimitivesEqualTheFullClear) {
     SdlCanvas ref(200, 120, fonts), fast(200, 120, fonts);
     ref.set_partial_clear(false);
     ref.set_fast_text(false);
+    ref.set_skip_identical(false);
     std::mt19937 rng(99);
     auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const char* texts[] = {"@", "E+", "Score 12", "HP 6/6", "\u2014", "R++"};
@@ -152,6 +154,133 @@ TEST_F(FastCanvas, RandomPrimitivesEqualTheFullClear) {
         }
         ASSERT_EQ(first_difference(ref, fast), "") << "round " << round;
     }
+}
+
+// The title menu, the settings, a run, its pause overlay and a resize, drawn by a canvas
+// that skips repeated frames and by one that draws every call: the same pixels after every
+// frame, and the repeated frames change nothing at all.
+TEST_F(FastCanvas, RepeatedFramesAreSkippedAndLeaveTheFramesOfDrawingEveryCall) {
+    FontSet fonts;
+    ASSERT_TRUE(fonts.ok());
+    Player2D ref(fonts, true), fast(fonts, true);
+    ref.canvas.set_skip_identical(false);
+    int skipped_in_menu = 0, skipped_in_pause = 0, changed_in_play = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        std::vector<Event> events;
+        if (frame == 10) events.push_back(Event::key_down(Key::Down));    // the highlight moves
+        if (frame == 20) events.push_back(Event::key_down(Key::Return));  // settings
+        if (frame == 30) events.push_back(Event::key_down(Key::Escape));
+        if (frame == 40) events.push_back(Event::key_down(Key::Up));
+        if (frame == 50) events.push_back(Event::key_down(Key::Return));  // a run
+        if (frame == 100 || frame == 160) events.push_back(Event::key_down(Key::Escape));  // paused
+        if (frame == 130) events.push_back(Event::resize(700, 420));                      // while paused
+        const HeldKeys held = frame < 52 ? HeldKeys{} : held_of({Key::Up, Key::D});
+        for (Player2D* p : {&ref, &fast}) {
+            p->clock.advance(1.0 / 60);
+            iterate(p->g, events, held);
+            p->canvas.flush();
+        }
+        const bool changed = !fast.canvas.damage().empty();
+        if (frame > 0 && frame < 50 && frame % 10 > 1) skipped_in_menu += !changed;
+        if (frame > 101 && frame < 160 && frame != 130 && frame != 131) skipped_in_pause += !changed;
+        if (frame > 52 && frame < 100) changed_in_play += changed;
+        ASSERT_EQ(first_difference(ref.canvas, fast.canvas), "") << "frame " << frame;
+        ref.canvas.presented();
+        fast.canvas.presented();
+    }
+    EXPECT_EQ(skipped_in_menu, 5 * 8) << "a still menu is drawn once";
+    EXPECT_EQ(skipped_in_pause, 56) << "a still pause overlay is drawn once";
+    EXPECT_EQ(changed_in_play, 47);
+}
+
+// Frames that repeat the last one, stop short of it, go past it, or differ from it in one text
+// byte, one polygon corner, a text position, the fill or a dimming; drawing after a flush without
+// a fill; a resize and writing by other means with calls held back: a canvas that skips repeats
+// leaves the pixels of one that draws every call.
+TEST_F(FastCanvas, HeldBackCallsAreDrawnWheneverAFrameDiffers) {
+    FontSet fonts;
+    SdlCanvas ref(160, 100, fonts), fast(160, 100, fonts);
+    ref.set_skip_identical(false);
+    struct Frame {
+        const char* what;
+        std::string score = "Score 12";
+        Point corner{40, 70};
+        double text_x = 10.5;
+        Colour bg{0, 0, 0};
+        int calls = 9;        // of the nine below
+        bool extra = false;   // one call past them
+        bool dimmed = false;
+        bool skipped = false;  // nothing of it reaches the frame
+    };
+    const Frame frames[] = {
+        {.what = "first", .skipped = false},
+        {.what = "repeat", .skipped = true},
+        {.what = "repeat again", .skipped = true},
+        {.what = "stops short", .calls = 5},
+        {.what = "whole again"},
+        {.what = "whole repeated", .skipped = true},
+        {.what = "one call more", .extra = true},
+        {.what = "one call more repeated", .extra = true, .skipped = true},
+        {.what = "one text byte", .score = "Score 13"},
+        {.what = "one corner", .score = "Score 13", .corner = {41, 70}},
+        {.what = "text position, same pixel", .score = "Score 13", .corner = {41, 70}, .text_x = 10.75},
+        {.what = "another fill", .bg = {10, 20, 30}},
+        {.what = "back to black"},
+        {.what = "dimmed", .dimmed = true},
+        {.what = "dimmed repeated", .dimmed = true, .skipped = true},
+        {.what = "only the fill", .calls = 1},
+        {.what = "only the fill repeated", .calls = 1, .skipped = true},
+        {.what = "whole"},
+    };
+    auto draw = [](SdlCanvas& c, const Frame& f) {
+        const Point tri[3] = {{20, 20}, {60, 30}, f.corner};
+        c.fill(f.bg);
+        if (f.calls > 1) c.text(f.score, f.text_x, 4.25, {255, 220, 60}, FontId::FONT_S);
+        if (f.calls > 2) c.fill_rect(100, 10, 30, 12, {200, 0, 0});
+        if (f.calls > 3) c.fill_circle(120, 60, 9, {0, 255, 0});
+        if (f.calls > 4) c.polygon(tri, 3, {0, 120, 255});
+        if (f.calls > 5) c.circle(80, 50, 20, 3, {120, 120, 255});
+        if (f.calls > 6) c.blend_ring(70, 60, 25, 4, {255, 255, 255}, 90);
+        if (f.calls > 7) c.text("HP 6/6", 3, 80.9, {255, 255, 255}, FontId::FONT_XS);
+        if (f.calls > 8) c.fill_circle(150, 95, 12, {255, 0, 255});
+        if (f.extra) c.text("E+", 130, 70, {90, 210, 255}, FontId::FONT);
+        if (f.dimmed) c.dim({0, 0, 0}, 160);
+    };
+    for (const Frame& f : frames) {
+        for (SdlCanvas* c : {&ref, &fast}) {
+            draw(*c, f);
+            c->flush();
+        }
+        EXPECT_EQ(fast.damage().empty(), f.skipped) << f.what;
+        ASSERT_EQ(first_difference(ref, fast), "") << f.what;
+        ref.presented();
+        fast.presented();
+    }
+    // Drawing on after a flush, without a fill, over a frame that repeated the last one.
+    const Frame whole{.what = "whole"};
+    for (SdlCanvas* c : {&ref, &fast}) {
+        draw(*c, whole);
+        c->flush();
+        c->fill_circle(30, 50, 6, {255, 255, 0});
+    }
+    ASSERT_EQ(first_difference(ref, fast), "") << "a circle after the flush";
+    for (SdlCanvas* c : {&ref, &fast}) draw(*c, whole);
+    ASSERT_EQ(first_difference(ref, fast), "") << "the frame after it";
+    // A resize with calls held back: what is drawn next is drawn in full.
+    for (SdlCanvas* c : {&ref, &fast}) {
+        draw(*c, whole);
+        c->resize(170, 90);
+        draw(*c, whole);
+    }
+    ASSERT_EQ(first_difference(ref, fast), "") << "after a resize";
+    // Pixels written by other means, then said so: the repeat is drawn again.
+    for (SdlCanvas* c : {&ref, &fast}) {
+        c->flush();
+        SDL_FillRect(c->surface(), nullptr, 0xff336699u);
+        c->invalidate();
+        draw(*c, whole);
+    }
+    ASSERT_EQ(first_difference(ref, fast), "") << "after writing by other means";
 }
 
 TEST_F(TextCache, EvictsTheLeastRecentlyUsedAndFindsEveryOtherEntry) {

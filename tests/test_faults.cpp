@@ -132,7 +132,7 @@ protected:
 };
 
 // Lit pixels in a region: text drawn there shows.
-int lit(const SdlCanvas& c, int x0, int y0, int w, int h) {
+int lit(SdlCanvas& c, int x0, int y0, int w, int h) {
     int n = 0;
     for (int y = y0; y < y0 + h && y < c.height(); ++y)
         for (int x = x0; x < x0 + w && x < c.width(); ++x) n += c.pixel_colour(x, y).r > 100 ? 1 : 0;

@@ -165,7 +165,7 @@ struct WindowCopy {
         if (u.kind == FrameUpdate::Kind::places)
             for (const SDL_Rect& r : u.places) copy(r);
     }
-    std::string first_difference(const SdlCanvas& c) const {
+    std::string first_difference(SdlCanvas& c) const {
         for (int y = 0; y < c.height(); ++y)
             for (int x = 0; x < c.width(); ++x) {
                 const Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shown->pixels) +
@@ -221,9 +221,10 @@ TEST_F(PresentWindow, AWindowSentOnlyTheChangedPlacesShowsEveryFrameExactly) {
         const FrameUpdate u = frame_update(canvas, scratch);
         window.take(canvas.surface(), u);
         canvas.presented();
-        // The test proves something only where frames went out in part: the menu's frames,
-        // where a few lines of text are drawn, always do, and some frames in play.
-        std::size_t sent = static_cast<std::size_t>(canvas.width()) * canvas.height();
+        // The test proves something only where frames went out in part or not at all: the
+        // menu's frames, where a few lines of text are drawn and most repeat the last one,
+        // always do, and some frames in play.
+        std::size_t sent = u.kind == FrameUpdate::Kind::nothing ? 0 : static_cast<std::size_t>(canvas.width()) * canvas.height();
         if (u.kind == FrameUpdate::Kind::places) {
             sent = 0;
             for (const SDL_Rect& r : u.places) sent += static_cast<std::size_t>(r.w) * r.h;

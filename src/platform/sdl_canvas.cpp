@@ -1,6 +1,7 @@
 #include "platform/sdl_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -133,6 +134,8 @@ SdlCanvas::SdlCanvas(SDL_Window* window, FontSet& fonts) : window_(window), font
     dirty_.reserve(DIRTY_CAPACITY);
     row_lo_.reserve(ROWS_RESERVED);
     row_hi_.reserve(ROWS_RESERVED);
+    cur_.reserve();
+    prev_.reserve();
 }
 
 SdlCanvas::SdlCanvas(SDL_Surface* frame, FontSet& fonts) : fonts_(fonts) {
@@ -140,6 +143,8 @@ SdlCanvas::SdlCanvas(SDL_Surface* frame, FontSet& fonts) : fonts_(fonts) {
     dirty_.reserve(DIRTY_CAPACITY);
     row_lo_.reserve(ROWS_RESERVED);
     row_hi_.reserve(ROWS_RESERVED);
+    cur_.reserve();
+    prev_.reserve();
 }
 
 SdlCanvas::SdlCanvas(int w, int h, FontSet& fonts) : fonts_(fonts) {
@@ -149,6 +154,8 @@ SdlCanvas::SdlCanvas(int w, int h, FontSet& fonts) : fonts_(fonts) {
     dirty_.reserve(DIRTY_CAPACITY);
     row_lo_.reserve(ROWS_RESERVED);
     row_hi_.reserve(ROWS_RESERVED);
+    cur_.reserve();
+    prev_.reserve();
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -160,6 +167,7 @@ SdlCanvas::~SdlCanvas() {
 // 16-bit or paletted display) gets a 32-bit stand-in of its size instead, copied onto the frame
 // by flush().
 void SdlCanvas::attach(SDL_Surface* frame) {
+    synced_ = false;
     surface_ = frame;
     frame_ = nullptr;
     if (frame) damage_.reset(frame->w, frame->h);
@@ -175,11 +183,14 @@ void SdlCanvas::attach(SDL_Surface* frame) {
 }
 
 void SdlCanvas::flush() {
+    settle();
     if (frame_ && surface_) SDL_BlitSurface(surface_, nullptr, frame_, nullptr);
 }
 
 void SdlCanvas::resize(int w, int h) {
+    settle();  // into the frame being replaced, as it would have been drawn
     dirty_all_ = true;
+    synced_ = false;
     if (owns_surface_) {
         SDL_Surface* s = make_offscreen(w, h);
         if (s) {
@@ -254,20 +265,21 @@ void SdlCanvas::span(int y, int x0, int x1, Uint32 px) {
     std::fill(row + x0, row + x1 + 1, px);
 }
 
-Uint32 SdlCanvas::pixel(int x, int y) const {
+Uint32 SdlCanvas::pixel(int x, int y) {
+    settle();
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + static_cast<long>(y) * surface_->pitch);
     return row[x];
 }
 
-Colour SdlCanvas::pixel_colour(int x, int y) const {
+Colour SdlCanvas::pixel_colour(int x, int y) {
     Uint8 r = 0, g = 0, b = 0;
     if (surface_) SDL_GetRGB(pixel(x, y), surface_->format, &r, &g, &b);
     return {r, g, b};
 }
 
-void SdlCanvas::fill(Colour c) {
-    if (!surface_ || !lock()) return;
+bool SdlCanvas::draw_fill(Colour c) {
+    if (!surface_ || !lock()) return false;
     const Uint32 px = map(c);
     const bool known = partial_clear_ && !dirty_all_ && px == clear_px_ && cleared_ == surface_ &&
                        cleared_w_ == surface_->w && cleared_h_ == surface_->h;
@@ -292,16 +304,17 @@ void SdlCanvas::fill(Colour c) {
     cleared_ = surface_;
     cleared_w_ = surface_->w;
     cleared_h_ = surface_->h;
+    return true;
 }
 
-void SdlCanvas::fill_rect(int x, int y, int w, int h, Colour c) {
+void SdlCanvas::draw_fill_rect(int x, int y, int w, int h, Colour c) {
     if (!surface_ || w <= 0 || h <= 0) return;
     SDL_Rect r{x, y, w, h};
     SDL_FillRect(surface_, &r, map(c));
     mark(x, y, w, h);
 }
 
-void SdlCanvas::fill_circle(int cx, int cy, int r, Colour c) {
+void SdlCanvas::draw_fill_circle(int cx, int cy, int r, Colour c) {
     if (!surface_ || r < 0) return;
     if (cx + r < 0 || cy + r < 0 || cx - r >= surface_->w || cy - r >= surface_->h) return;
     if (!lock()) return;
@@ -324,10 +337,10 @@ void SdlCanvas::fill_circle(int cx, int cy, int r, Colour c) {
     mark(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r, 2LL * r + 1, 2LL * r + 1);
 }
 
-void SdlCanvas::circle(int cx, int cy, int r, int width, Colour c) {
+void SdlCanvas::draw_circle(int cx, int cy, int r, int width, Colour c) {
     if (!surface_ || r < 0 || width <= 0) return;
     if (width >= r) {
-        fill_circle(cx, cy, r, c);
+        draw_fill_circle(cx, cy, r, c);
         return;
     }
     if (cx + r < 0 || cy + r < 0 || cx - r >= surface_->w || cy - r >= surface_->h) return;
@@ -370,7 +383,7 @@ void SdlCanvas::line(int x0, int y0, int x1, int y1, Uint32 px) {
     }
 }
 
-void SdlCanvas::polygon(const Point* pts, int n, Colour c) {
+void SdlCanvas::draw_polygon(const Point* pts, int n, Colour c) {
     if (!surface_ || n < 2) return;
     if (!lock()) return;
     const Uint32 px = map(c);
@@ -490,7 +503,7 @@ const SdlCanvas::LayerBlend* SdlCanvas::layer_blend(Colour c, int a) {
     return made;
 }
 
-void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha) {
+void SdlCanvas::draw_blend_ring(int cx, int cy, int r, int width, Colour c, int alpha) {
     // Blended straight onto the frame: the same pixels as a transparent layer holding the ring.
     if (!surface_ || r < 0 || width <= 0 || alpha <= 0) return;
     if (cx + r < 0 || cy + r < 0 || cx - r >= surface_->w || cy - r >= surface_->h) return;
@@ -550,7 +563,7 @@ void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha
     mark(static_cast<long long>(cx) - r, static_cast<long long>(cy) - r, 2LL * r + 1, 2LL * r + 1);
 }
 
-void SdlCanvas::dim(Colour c, int alpha) {
+void SdlCanvas::draw_dim(Colour c, int alpha) {
     if (!surface_ || alpha <= 0) return;
     const int a = std::min(alpha, 255);
     const int w = surface_->w, h = surface_->h;
@@ -644,7 +657,7 @@ bool SdlCanvas::text_blit_matches_sdl() {
     return fast_text_;
 }
 
-void SdlCanvas::text(std::string_view t, double x, double y, Colour c, FontId f) {
+void SdlCanvas::draw_text(std::string_view t, double x, double y, Colour c, FontId f) {
     if (!surface_) return;
     FontSet::Ink ink;
     SDL_Surface* s = fonts_.render(t, c, f, &ink);
@@ -674,6 +687,178 @@ void SdlCanvas::text(std::string_view t, double x, double y, Colour c, FontId f)
         SDL_BlitSurface(s, &src, surface_, &dst);
     }
     mark(x0, y0, w, h);
+}
+
+// The recorded frames.
+
+namespace {
+
+constexpr std::size_t STREAM_OPS = 16384;
+constexpr std::size_t STREAM_CHARS = 65536;
+constexpr std::size_t STREAM_POINTS = 4096;
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+}  // namespace
+
+void SdlCanvas::Stream::reserve() {
+    ops.reserve(STREAM_OPS);
+    chars.reserve(STREAM_CHARS);
+    points.reserve(STREAM_POINTS);
+}
+
+void SdlCanvas::Stream::clear() {
+    ops.clear();
+    chars.clear();
+    points.clear();
+    whole = true;
+}
+
+bool SdlCanvas::defer(Op op, std::string_view t, const Point* pts, int n) {
+    if (!skip_identical_) return false;
+    if (cur_.whole) {
+        const std::size_t len = op.kind == OpKind::text      ? t.size()
+                                : op.kind == OpKind::polygon ? static_cast<std::size_t>(std::max(n, 0))
+                                                             : 0;
+        const bool room = cur_.ops.size() < STREAM_OPS &&
+                          (op.kind != OpKind::text || cur_.chars.size() + len <= STREAM_CHARS) &&
+                          (op.kind != OpKind::polygon || cur_.points.size() + len <= STREAM_POINTS);
+        if (room) {
+            if (op.kind == OpKind::text) {
+                op.at = static_cast<std::uint32_t>(cur_.chars.size());
+                cur_.chars.insert(cur_.chars.end(), t.begin(), t.end());
+            } else if (op.kind == OpKind::polygon) {
+                op.at = static_cast<std::uint32_t>(cur_.points.size());
+                cur_.points.insert(cur_.points.end(), pts, pts + len);
+            }
+            op.len = static_cast<std::uint32_t>(len);
+            cur_.ops.push_back(op);
+        } else {
+            cur_.whole = false;
+        }
+    }
+    if (!held_back_) return false;
+    if (cur_.whole && pos_ < prev_.ops.size() && prev_.ops[pos_] == op) {
+        const Op& p = prev_.ops[pos_];
+        const bool same = op.kind == OpKind::text
+                              ? std::equal(t.begin(), t.end(), prev_.chars.begin() + p.at)
+                              : op.kind != OpKind::polygon || std::equal(pts, pts + op.len, prev_.points.begin() + p.at);
+        if (same) {
+            ++pos_;
+            return true;
+        }
+    }
+    draw_held_back();
+    return false;
+}
+
+void SdlCanvas::draw_held_back() {
+    held_back_ = false;
+    for (std::size_t i = 0; i < pos_; ++i) replay(prev_.ops[i], prev_);
+}
+
+void SdlCanvas::settle() {
+    if (!held_back_) return;
+    if (pos_ == prev_.ops.size()) {
+        // The last frame again: the frame already holds it.
+        held_back_ = false;
+        return;
+    }
+    draw_held_back();
+}
+
+void SdlCanvas::replay(const Op& op, const Stream& s) {
+    switch (op.kind) {
+        case OpKind::fill: draw_fill(op.col); break;
+        case OpKind::fill_rect: draw_fill_rect(op.a, op.b, op.c, op.d, op.col); break;
+        case OpKind::fill_circle: draw_fill_circle(op.a, op.b, op.c, op.col); break;
+        case OpKind::circle: draw_circle(op.a, op.b, op.c, op.d, op.col); break;
+        case OpKind::polygon: draw_polygon(s.points.data() + op.at, static_cast<int>(op.len), op.col); break;
+        case OpKind::blend_ring: draw_blend_ring(op.a, op.b, op.c, op.d, op.col, op.e); break;
+        case OpKind::dim: draw_dim(op.col, op.a); break;
+        case OpKind::text:
+            draw_text(std::string_view(s.chars.data() + op.at, op.len), std::bit_cast<double>(op.x),
+                      std::bit_cast<double>(op.y), op.col, static_cast<FontId>(op.font));
+            break;
+    }
+}
+
+void SdlCanvas::fill(Colour c) {
+    if (!skip_identical_) {
+        draw_fill(c);
+        return;
+    }
+    // A fill begins a frame; the one before it, recorded whole, is what the next is compared
+    // with. Still held back, the frame holds the last frame drawn: this one repeated it, or
+    // stopped short of it, and this fill leaves the same pixels either way.
+    if (held_back_) {
+        held_back_ = false;
+    } else if (synced_ && cur_.whole) {
+        std::swap(cur_, prev_);
+    } else {
+        prev_.whole = false;
+    }
+    cur_.clear();
+    Op op;
+    op.kind = OpKind::fill;
+    op.col = c;
+    defer(op);
+    if (synced_ && prev_.whole && !prev_.ops.empty() && prev_.ops.front() == op) {
+        held_back_ = true;
+        pos_ = 1;
+        return;
+    }
+    synced_ = draw_fill(c);
+}
+
+void SdlCanvas::fill_rect(int x, int y, int w, int h, Colour c) {
+    Op op;
+    op.kind = OpKind::fill_rect;
+    op.a = x, op.b = y, op.c = w, op.d = h, op.col = c;
+    if (!defer(op)) draw_fill_rect(x, y, w, h, c);
+}
+
+void SdlCanvas::fill_circle(int cx, int cy, int r, Colour c) {
+    Op op;
+    op.kind = OpKind::fill_circle;
+    op.a = cx, op.b = cy, op.c = r, op.col = c;
+    if (!defer(op)) draw_fill_circle(cx, cy, r, c);
+}
+
+void SdlCanvas::circle(int cx, int cy, int r, int width, Colour c) {
+    Op op;
+    op.kind = OpKind::circle;
+    op.a = cx, op.b = cy, op.c = r, op.d = width, op.col = c;
+    if (!defer(op)) draw_circle(cx, cy, r, width, c);
+}
+
+void SdlCanvas::polygon(const Point* pts, int n, Colour c) {
+    Op op;
+    op.kind = OpKind::polygon;
+    op.col = c;
+    if (!defer(op, {}, pts, n)) draw_polygon(pts, n, c);
+}
+
+void SdlCanvas::blend_ring(int cx, int cy, int r, int width, Colour c, int alpha) {
+    Op op;
+    op.kind = OpKind::blend_ring;
+    op.a = cx, op.b = cy, op.c = r, op.d = width, op.e = alpha, op.col = c;
+    if (!defer(op)) draw_blend_ring(cx, cy, r, width, c, alpha);
+}
+
+void SdlCanvas::dim(Colour c, int alpha) {
+    Op op;
+    op.kind = OpKind::dim;
+    op.a = alpha, op.col = c;
+    if (!defer(op)) draw_dim(c, alpha);
+}
+
+void SdlCanvas::text(std::string_view t, double x, double y, Colour c, FontId f) {
+    Op op;
+    op.kind = OpKind::text;
+    op.font = static_cast<std::uint8_t>(f);
+    op.x = bits(x), op.y = bits(y), op.col = c;
+    if (!defer(op, t)) draw_text(t, x, y, c, f);
 }
 
 }  // namespace brakka

@@ -2,6 +2,8 @@
 // The canvas on a 32-bit SDL surface: the window's frame, or an offscreen surface of our own.
 #include <SDL.h>
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/canvas.h"
@@ -35,12 +37,14 @@ public:
     void dim(Colour c, int alpha) override;
     void text(std::string_view t, double x, double y, Colour c, FontId f) override;
 
-    // Puts what was drawn onto the frame; call before presenting it.
+    // Puts what was drawn onto the frame; call before presenting it, and before reading the
+    // frame's pixels or damage() by other means than pixel().
     void flush();
 
     SDL_Surface* surface() const { return surface_; }
-    Uint32 pixel(int x, int y) const;  // for tests
-    Colour pixel_colour(int x, int y) const;
+    // Not const: a frame's drawing may still be held back (see set_skip_identical).
+    Uint32 pixel(int x, int y);  // for tests
+    Colour pixel_colour(int x, int y);
 
     // Everything drawn on the frame goes through this canvas, which remembers where it drew
     // since the last fill: a fill in the same colour then clears only those places, which
@@ -49,12 +53,24 @@ public:
     void invalidate() {
         dirty_all_ = true;
         damage_.add_all();
+        forget_frame();
     }
     // Off: every fill clears the whole frame (the reference the partial clear is tested against).
     void set_partial_clear(bool on) {
         partial_clear_ = on;
         dirty_all_ = true;
         damage_.add_all();
+        forget_frame();
+    }
+    // Menus and still overlays draw the very same calls every frame. Each frame's calls, from
+    // its fill on, are recorded; while they repeat the last frame's, nothing is drawn, and only
+    // when one differs (or at flush()) is the part held back drawn first. A frame that repeats
+    // the last one in full leaves the frame's pixels as they are: a frame begun with a fill
+    // depends on its calls alone. Off: every call draws at once (the reference in tests).
+    void set_skip_identical(bool on) {
+        settle();
+        skip_identical_ = on;
+        forget_frame();
     }
 
     // Where the frame changed since it was last presented: every place drawn, cleared or dimmed.
@@ -64,7 +80,11 @@ public:
     // The window lost what it showed (uncovered, say): the next present sends all of it.
     void damage_all() { damage_.add_all(); }
     // Off: text goes through SDL_BlitSurface (the reference the own text blit is tested against).
-    void set_fast_text(bool on) { fast_text_allowed_ = on; }
+    void set_fast_text(bool on) {
+        settle();
+        fast_text_allowed_ = on;
+        forget_frame();
+    }
     bool fast_text_active() const { return fast_text_; }
 
     // SDL's blend of a layer pixel (c, alpha) over every level 0-255 of the red, green and blue
@@ -78,6 +98,48 @@ public:
     };
 
 private:
+    // One recorded draw call. Text bytes and polygon points live in the stream's arenas at
+    // [at, at + len); the text position is kept bit for bit.
+    enum class OpKind : std::uint8_t { fill, fill_rect, fill_circle, circle, polygon, blend_ring, dim, text };
+    struct Op {
+        OpKind kind = OpKind::fill;
+        std::uint8_t font = 0;
+        int a = 0, b = 0, c = 0, d = 0, e = 0;
+        Colour col{};
+        std::uint64_t x = 0, y = 0;
+        std::uint32_t at = 0, len = 0;
+        friend bool operator==(const Op&, const Op&) = default;
+    };
+    // A frame's calls from its fill on, in storage made once: a frame with more calls than fit
+    // is not recorded (whole = false) and is never taken for a repeat.
+    struct Stream {
+        std::vector<Op> ops;
+        std::vector<char> chars;
+        std::vector<Point> points;
+        bool whole = false;
+        void reserve();
+        void clear();
+    };
+
+    // Records a call; true when it repeats the held-back frame and is not drawn now.
+    bool defer(Op op, std::string_view t = {}, const Point* pts = nullptr, int n = 0);
+    void draw_held_back();  // the held-back calls, drawn now
+    void settle();          // the frame's pixels made true
+    void forget_frame() {
+        settle();
+        synced_ = false;
+    }
+    void replay(const Op& op, const Stream& s);
+
+    bool draw_fill(Colour c);
+    void draw_fill_rect(int x, int y, int w, int h, Colour c);
+    void draw_fill_circle(int cx, int cy, int r, Colour c);
+    void draw_circle(int cx, int cy, int r, int width, Colour c);
+    void draw_polygon(const Point* pts, int n, Colour c);
+    void draw_blend_ring(int cx, int cy, int r, int width, Colour c, int alpha);
+    void draw_dim(Colour c, int alpha);
+    void draw_text(std::string_view t, double x, double y, Colour c, FontId f);
+
     Uint32 map(Colour c) const;
     void mark(long long x, long long y, long long w, long long h);  // drawn since the last fill
     void clear_all(Uint32 px);
@@ -108,6 +170,12 @@ private:
     int cleared_w_ = 0, cleared_h_ = 0;
 
     Damage damage_;
+
+    bool skip_identical_ = true;
+    Stream cur_, prev_;       // this frame's calls so far; the last whole frame's
+    bool synced_ = false;     // the frame holds what cur_ draws (or, held back, what prev_ draws)
+    bool held_back_ = false;  // cur_ repeats prev_[0, pos_) and none of it is drawn yet
+    std::size_t pos_ = 0;
 
     bool fast_text_allowed_ = true;
     bool fast_text_ = false;      // SDL's blend gives the very pixels of our own loop
