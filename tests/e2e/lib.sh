@@ -49,7 +49,8 @@ start_game() {
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} ${GAME_WRAPPER:-} "$BRAKKA" >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WID=""
-    for _ in $(seq 150); do
+    # WINDOW_WAIT_S: how long start-up may take (longer under valgrind on a busy machine).
+    for _ in $(seq $((${WINDOW_WAIT_S:-15} * 10))); do
         # Only once mapped: focusing a window that is not viewable yet fails, and keys go astray.
         WID=$(xdotool search --onlyvisible --name "Brakka" 2>/dev/null | head -n1 || true)
         [ -n "$WID" ] && break

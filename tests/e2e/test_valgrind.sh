@@ -24,7 +24,7 @@ until_colour() {
 }
 
 start_x 960x540x24
-start_game
+WINDOW_WAIT_S=90 start_game
 # The menu's green "Start" entry: start-up has finished.
 until_colour menu 420 238 120 30 0 255 120 20 || fail "the menu never appeared under valgrind"
 tap Return
