@@ -20,6 +20,7 @@
 #include "items/pickups.h"
 #include "platform/fonts.h"
 #include "platform/sdl_canvas.h"
+#include "sdl_suite.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
@@ -28,17 +29,7 @@ using brakka::testing::held_of;
 
 namespace {
 
-class FastPaths : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-    }
-    static void TearDownTestSuite() {
-        TTF_Quit();
-        SDL_Quit();
-    }
-};
+using FastPaths = brakka::testing::SdlSuite;
 
 using FastCanvas = FastPaths;
 using TextCache = FastPaths;

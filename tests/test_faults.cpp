@@ -14,6 +14,7 @@
 #include "platform/fonts.h"
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
+#include "sdl_suite.h"
 #include "soak_run.h"
 #include "test_game.h"
 
@@ -119,17 +120,7 @@ TEST(SoundFaults, EveryFailureOfTheMixerLeavesTheGamePlayableAndSilent) {
     }
 }
 
-class SdlFaults : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-    }
-    static void TearDownTestSuite() {
-        TTF_Quit();
-        SDL_Quit();
-    }
-};
+using SdlFaults = brakka::testing::SdlSuite;
 
 // Lit pixels in a region: text drawn there shows.
 int lit(SdlCanvas& c, int x0, int y0, int w, int h) {

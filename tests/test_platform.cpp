@@ -10,6 +10,7 @@
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
 #include "platform/window.h"
+#include "sdl_suite.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
@@ -17,17 +18,7 @@ using namespace brakka;
 
 namespace {
 
-class Sdl : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-    }
-    static void TearDownTestSuite() {
-        TTF_Quit();
-        SDL_Quit();
-    }
-};
+using Sdl = brakka::testing::SdlSuite;
 
 using Fonts = Sdl;
 using Canvas2D = Sdl;

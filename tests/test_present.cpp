@@ -18,6 +18,7 @@
 #include "platform/fonts.h"
 #include "platform/present.h"
 #include "platform/sdl_canvas.h"
+#include "sdl_suite.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
@@ -132,17 +133,7 @@ TEST(PresentDamage, RandomPlacesAreAllCoveredByRectanglesThatDoNotOverlap) {
 
 namespace {
 
-class PresentWindow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-    }
-    static void TearDownTestSuite() {
-        TTF_Quit();
-        SDL_Quit();
-    }
-};
+using PresentWindow = brakka::testing::SdlSuite;
 
 // A window that keeps what it was last sent: only what a present sends reaches it.
 struct WindowCopy {

@@ -11,22 +11,13 @@
 
 #include "platform/fonts.h"
 #include "platform/sdl_canvas.h"
+#include "sdl_suite.h"
 
 using namespace brakka;
 
 namespace {
 
-class TranslucentBlend : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-    }
-    static void TearDownTestSuite() {
-        TTF_Quit();
-        SDL_Quit();
-    }
-};
+using TranslucentBlend = brakka::testing::SdlSuite;
 
 // The format of a real window's surface (the frame the game draws on).
 Uint32 window_format() {
