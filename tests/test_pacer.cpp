@@ -120,6 +120,30 @@ TEST(PlatformPacing, NoFramesBurstThroughAfterALateFrameOrAClockJumpAhead) {
     }
 }
 
+TEST(PlatformPacing, AWakeMoreThanHalfAPeriodLateStartsTheDeadlinesAfresh) {
+    // A sleep that overslept badly (a busy or descheduled machine) must not be followed by a
+    // frame at once: from half a period late on, the next frame waits a whole period; below it,
+    // the deadlines stay where they were.
+    struct Case { std::uint64_t late; bool afresh; };
+    for (auto c : {Case{1 * MS, false}, Case{P / 2, false}, Case{P / 2 + 1, true}, Case{30 * MS, true},
+                   Case{200 * MS, true}}) {
+        ScriptedClock clock;
+        Pacer pacer(clock);
+        pacer.wait();
+        clock.late = c.late;
+        pacer.wait();
+        clock.late = 0;
+        const std::uint64_t woke = clock.t;
+        ASSERT_EQ(woke, START + 2 * P + c.late);
+        const std::size_t sleeps = clock.asked.size();
+        pacer.wait();
+        EXPECT_EQ(clock.asked.size(), sleeps + 1) << "the next frame sleeps, " << c.late;
+        EXPECT_EQ(clock.t, c.afresh ? woke + P : START + 3 * P) << c.late;
+        pacer.wait();
+        EXPECT_EQ(clock.t, c.afresh ? woke + 2 * P : START + 4 * P) << c.late;
+    }
+}
+
 TEST(PlatformPacing, AClockThatWentBackWaitsOnePeriodNotTheJump) {
     // Back during the frame's work, or back while asleep: either way the frame ends one period
     // after the pacer noticed, and the frames after it follow a period apart.

@@ -46,6 +46,9 @@ void Pacer::wait() {
         if (now >= until) break;
     }
     wake_error_ = now - until;
+    // Woken so late that the next deadline is under half a period away: the deadlines start
+    // afresh from here, or the next frame would follow this one almost at once.
+    if (wake_error_ > period_ / 2) deadline_ = FrameDeadline(now, period_);
 }
 
 }  // namespace brakka

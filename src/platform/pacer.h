@@ -30,8 +30,9 @@ std::uint64_t frame_period_ticks(std::uint64_t freq, double fps);
 class Pacer {
 public:
     explicit Pacer(PacerClock& clock, double fps = 60.0);
-    // Waits until the next frame's deadline. A late frame moves the deadline on instead of
-    // letting frames burst through; a clock that went back waits one period, not the jump.
+    // Waits until the next frame's deadline. A late frame, or a wake more than half a period
+    // late, moves the deadlines on instead of letting frames burst through; a clock that went
+    // back waits one period, not the jump.
     void wait();
     std::uint64_t period_ns() const { return period_; }
     // How late the last wait woke after its deadline (0 when it did not wait).
