@@ -300,6 +300,52 @@ TEST_F(TextCache, EvictsTheLeastRecentlyUsedAndFindsEveryOtherEntry) {
     EXPECT_EQ(fonts.misses, 6u);
 }
 
+TEST_F(TextCache, StaysUnderItsByteBudgetAndLetsTheLeastRecentGoFirst) {
+    // Long lines, each shown once (as scores and timers are in a long run): together many times
+    // the budget.
+    FontSet fonts;
+    auto line = [](int i) { return "A line shown once in a long run of the game, number " + std::to_string(i); };
+    std::vector<SDL_Surface*> made;
+    std::size_t drawn_bytes = 0;
+    for (int i = 0; i < 600; ++i) {
+        SDL_Surface* s = fonts.render(line(i), WHITE, FontId::FONT);
+        ASSERT_NE(s, nullptr);
+        made.push_back(s);
+        drawn_bytes += static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
+        ASSERT_LE(fonts.cached_bytes(), FontSet::BYTE_BUDGET) << i;
+    }
+    ASSERT_GT(drawn_bytes, 3 * FontSet::BYTE_BUDGET);
+    // The most recent lines are still there; the first went.
+    fonts.hits = fonts.misses = 0;
+    for (int i = 599; i > 589; --i) ASSERT_EQ(fonts.render(line(i), WHITE, FontId::FONT), made[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(fonts.hits, 10u);
+    fonts.render(line(0), WHITE, FontId::FONT);
+    EXPECT_EQ(fonts.misses, 1u);
+}
+
+TEST_F(TextCache, EveryStillScreenIsDrawnFromTheCacheAfterItsFirstFrame) {
+    // The budget holds the largest set of texts one frame draws: a screen shown again draws
+    // nothing new, even at the largest window.
+    FontSet fonts;
+    ManualClock clock;
+    SilentSound sound;
+    SdlCanvas canvas(1920, 1080, fonts);
+    canvas.set_skip_identical(false);  // every frame draws all its texts
+    Game g(clock, canvas, sound, 777);
+    startup(g);
+    struct Screen { GS state; int tab; };
+    for (auto sc : {Screen{GS::MENU, 0}, Screen{GS::SETTINGS, 0}, Screen{GS::ACH, 0}, Screen{GS::BESTIARY, 0},
+                    Screen{GS::BESTIARY, 1}, Screen{GS::BESTIARY, 2}, Screen{GS::BESTIARY, 3}, Screen{GS::BESTIARY, 4}}) {
+        g.state = sc.state;
+        g.tab_idx = sc.tab;
+        iterate(g, {}, HeldKeys{});
+        const std::uint64_t misses = fonts.misses;
+        iterate(g, {}, HeldKeys{});
+        EXPECT_EQ(fonts.misses, misses) << static_cast<int>(sc.state) << " tab " << sc.tab;
+        EXPECT_LE(fonts.cached_bytes(), FontSet::BYTE_BUDGET);
+    }
+}
+
 TEST_F(TextCache, InkHoldsEveryCoveredPixelAndTouchesEachEdge) {
     FontSet fonts;
     for (const char* t : {"@", "E+", "Wave 1/100", "\u2014", ".", "Melee: KNIFE  Range:40  Arc:60  CD:0"}) {

@@ -43,8 +43,11 @@ std::uint64_t text_key(std::string_view t, std::uint32_t colour_font) {
 // Room for the longest line the game draws, so that reusing a slot never allocates.
 constexpr std::size_t TEXT_RESERVE = 96;
 
+std::size_t surface_bytes(const SDL_Surface* s) { return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h); }
+
 // The bounding box of the pixels with any coverage, for 32-bit surfaces with alpha; the whole
 // surface otherwise.
+
 FontSet::Ink ink_of(SDL_Surface* s) {
     FontSet::Ink all{0, 0, s->w, s->h};
     if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return all;
@@ -192,12 +195,7 @@ SDL_Surface* FontSet::render(std::string_view text, Colour c, FontId f, Ink* ink
     } else {
         i = tail_;
         unlink(i);
-        Slot& old = slots_[static_cast<std::size_t>(i)];
-        if (old.surface) {  // a slot whose render failed holds nothing and is in no bucket
-            table_erase(i);
-            SDL_FreeSurface(old.surface);
-            old.surface = nullptr;
-        }
+        drop_surface(i);
     }
     Slot& slot = slots_[static_cast<std::size_t>(i)];
     slot.text.assign(text);
@@ -215,8 +213,30 @@ SDL_Surface* FontSet::render(std::string_view text, Colour c, FontId f, Ink* ink
     slot.ink = ink_of(s);
     table_insert(i);
     push_front(i);
+    bytes_ += surface_bytes(s);
+    // Over budget: the least recently used surfaces go, never the one just made. Their slots
+    // stay at the back, empty, to be taken first.
+    for (int j = tail_; bytes_ > BYTE_BUDGET && j >= 0 && j != i;) {
+        const int before = slots_[static_cast<std::size_t>(j)].prev;
+        if (slots_[static_cast<std::size_t>(j)].surface) {
+            drop_surface(j);
+            unlink(j);
+            push_back(j);
+        }
+        j = before;
+    }
     if (ink) *ink = slot.ink;
     return s;
+}
+
+void FontSet::drop_surface(int i) {
+    Slot& slot = slots_[static_cast<std::size_t>(i)];
+    if (!slot.surface) return;  // a slot whose render failed, or emptied, is in no bucket
+    table_erase(i);
+    bytes_ -= surface_bytes(slot.surface);
+    SDL_FreeSurface(slot.surface);
+    slot.surface = nullptr;
+    slot.text.clear();
 }
 
 }  // namespace brakka

@@ -46,6 +46,10 @@ public:
     std::uint64_t hits = 0, misses = 0;
 
     static constexpr std::size_t CAPACITY = 2048;
+    // The cached surfaces' pixels stay under this many bytes: a long run shows ever new texts
+    // (scores, timers), and without it the cache would grow to CAPACITY of them.
+    static constexpr std::size_t BYTE_BUDGET = 6u << 20;
+    std::size_t cached_bytes() const { return bytes_; }
 
 private:
     // A bounded LRU in storage made once: a cache miss during play allocates nothing of ours
@@ -69,6 +73,7 @@ private:
     void unlink(int slot);
     void push_front(int slot);
     void push_back(int slot);
+    void drop_surface(int slot);  // frees its surface and takes it out of the table
 
     std::array<TTF_Font*, 4> fonts_{};
     std::array<SDL_RWops*, 4> rw_{};
@@ -77,6 +82,7 @@ private:
     std::vector<int> table_;
     int head_ = -1, tail_ = -1;
     std::size_t used_ = 0;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace brakka
