@@ -88,21 +88,28 @@ StickDir stick_direction(int x, int y, int dead_zone) {
     return d;
 }
 
+namespace {
+
+// A stick held past its dead zone holds the keys of its one or two directions.
+void hold_stick(const PadState& pad, SDL_GameControllerAxis ax, SDL_GameControllerAxis ay, int dead_zone,
+                std::array<Key, 4> up_left_down_right, HeldKeys& held) {
+    const StickDir d = stick_direction(axis(pad, ax), axis(pad, ay), dead_zone);
+    const auto [up, left, down, right] = up_left_down_right;
+    if (d.up) held.set(up);
+    if (d.left) held.set(left);
+    if (d.down) held.set(down);
+    if (d.right) held.set(right);
+}
+
+}  // namespace
+
 void add_pad_held(const PadState& pad, HeldKeys& held) {
     for (const HeldRow& r : HELD_TABLE)
         if (pad.buttons[static_cast<std::size_t>(r.button)]) held.set(r.key);
-    const StickDir move =
-        stick_direction(axis(pad, SDL_CONTROLLER_AXIS_LEFTX), axis(pad, SDL_CONTROLLER_AXIS_LEFTY), MOVE_DEAD_ZONE);
-    if (move.up) held.set(Key::W);
-    if (move.left) held.set(Key::A);
-    if (move.down) held.set(Key::S);
-    if (move.right) held.set(Key::D);
-    const StickDir aim =
-        stick_direction(axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), axis(pad, SDL_CONTROLLER_AXIS_RIGHTY), AIM_DEAD_ZONE);
-    if (aim.up) held.set(Key::Up);
-    if (aim.left) held.set(Key::Left);
-    if (aim.down) held.set(Key::Down);
-    if (aim.right) held.set(Key::Right);
+    hold_stick(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, MOVE_DEAD_ZONE,
+               {Key::W, Key::A, Key::S, Key::D}, held);
+    hold_stick(pad, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY, AIM_DEAD_ZONE,
+               {Key::Up, Key::Left, Key::Down, Key::Right}, held);
     if (axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TRIGGER_DOWN) held.set(Key::RCtrl);
     if (axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > TRIGGER_DOWN) held.set(Key::LShift);
 }
