@@ -121,6 +121,15 @@ double family_cd(const ActiveRow& r) {
     return std::max(2.0, std::trunc(r.base_cd - i / 2));
 }
 
+// What the bestiary and the HUD show of a row: name, glyph, colour and description.
+template <class Def, class Row>
+void expect_shown_as_listed(const Def& d, const Row& r) {
+    EXPECT_EQ(d.name, r.name) << r.key << ": name";
+    EXPECT_EQ(d.char_, r.glyph) << r.key << ": glyph";
+    EXPECT_EQ(rgb(d.color), rgb(r.colour)) << r.key << ": colour";
+    EXPECT_EQ(d.desc, r.desc) << r.key << ": description";
+}
+
 }  // namespace
 
 TEST(RegistryTable, EveryPassiveFieldInRegistrationOrder) {
@@ -188,10 +197,7 @@ TEST(RegistryTable, EveryPassiveFieldInRegistrationOrder) {
             ADD_FAILURE() << r.key << ": not registered";
             continue;
         }
-        EXPECT_EQ(d->name, r.name) << r.key << ": name";
-        EXPECT_EQ(d->char_, r.glyph) << r.key << ": glyph";
-        EXPECT_EQ(rgb(d->color), rgb(r.colour)) << r.key << ": colour";
-        EXPECT_EQ(d->desc, r.desc) << r.key << ": description";
+        expect_shown_as_listed(*d, r);
         expect_params(r.key, d->p, params_of(r.key, r.params));
     }
 }
@@ -245,10 +251,7 @@ TEST(RegistryTable, EveryActiveFieldInRegistrationOrder) {
             ADD_FAILURE() << r.key << ": not registered";
             continue;
         }
-        EXPECT_EQ(d->name, r.name) << r.key << ": name";
-        EXPECT_EQ(d->char_, r.glyph) << r.key << ": glyph";
-        EXPECT_EQ(rgb(d->color), rgb(r.colour)) << r.key << ": colour";
-        EXPECT_EQ(d->desc, r.desc) << r.key << ": description";
+        expect_shown_as_listed(*d, r);
         EXPECT_EQ(d->cd_type == CooldownKind::time ? "time" : "wave", std::string_view(r.cd_type)) << r.key << ": cooldown kind";
         EXPECT_EQ(d->cd, r.cd) << r.key << ": cooldown";
         EXPECT_EQ(action_code(d->action), r.action) << r.key << ": action";
