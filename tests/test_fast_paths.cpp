@@ -186,8 +186,8 @@ TEST_F(FastCanvas, RepeatedFramesAreSkippedAndLeaveTheFramesOfDrawingEveryCall) 
 
 // Frames that repeat the last one, stop short of it, go past it, or differ from it in one text
 // byte, one polygon corner, a text position, the fill or a dimming; drawing after a flush without
-// a fill; a resize and writing by other means with calls held back: a canvas that skips repeats
-// leaves the pixels of one that draws every call.
+// a fill; frames begun and never flushed; a resize and writing by other means with calls held
+// back: a canvas that skips repeats leaves the pixels of one that draws every call.
 TEST_F(FastCanvas, HeldBackCallsAreDrawnWheneverAFrameDiffers) {
     FontSet fonts;
     SdlCanvas ref(160, 100, fonts), fast(160, 100, fonts);
@@ -257,6 +257,25 @@ TEST_F(FastCanvas, HeldBackCallsAreDrawnWheneverAFrameDiffers) {
     ASSERT_EQ(first_difference(ref, fast), "") << "a circle after the flush";
     for (SdlCanvas* c : {&ref, &fast}) draw(*c, whole);
     ASSERT_EQ(first_difference(ref, fast), "") << "the frame after it";
+    // Frames begun and never flushed: the next fill wipes what they would have drawn, and the
+    // frame they were compared with is still the one the pixels hold.
+    const Frame other{.what = "other", .score = "Score 99", .bg = {10, 20, 30}};
+    for (SdlCanvas* c : {&ref, &fast}) {
+        draw(*c, whole);
+        c->flush();
+        draw(*c, other);
+        draw(*c, other);
+        c->flush();
+    }
+    ASSERT_EQ(first_difference(ref, fast), "") << "a frame again after it was never flushed";
+    for (SdlCanvas* c : {&ref, &fast}) {
+        draw(*c, other);
+        c->flush();
+        c->fill_circle(30, 50, 6, {255, 255, 0});  // drawn after the flush, then wiped unseen
+        draw(*c, other);
+        c->flush();
+    }
+    ASSERT_EQ(first_difference(ref, fast), "") << "a frame whose last call was never flushed";
     // A resize with calls held back: what is drawn next is drawn in full.
     for (SdlCanvas* c : {&ref, &fast}) {
         draw(*c, whole);

@@ -249,6 +249,7 @@ TEST_F(PresentWindow, AnyOtherWritingOrUncoveredWindowSendsTheWholeFrame) {
         canvas.fill({0, 0, 0});
         canvas.presented();
         c.act(canvas);
+        canvas.flush();  // as a present does: the frame's calls are drawn
         EXPECT_EQ(frame_update(canvas, scratch).kind, c.kind) << c.what;
         canvas.presented();
     }

@@ -30,6 +30,11 @@ constexpr std::size_t ROWS_RESERVED = 2160;
 // Clearing a place costs its pixels plus this many pixels' worth per row it spans.
 constexpr long long ROW_CHARGE = 8;
 
+// How many calls (or places to clear) ahead the frame's rows are fetched, and the largest
+// box fetched: a big one is drawn long enough for the hardware's own prefetch to follow.
+constexpr std::size_t PREFETCH_AHEAD = 8;
+constexpr long long PREFETCH_ROWS = 64, PREFETCH_WIDTH = 256;
+
 Uint32* row_of(SDL_Surface* s, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<long>(y) * s->pitch);
 }
@@ -159,6 +164,7 @@ SdlCanvas::SdlCanvas(int w, int h, FontSet& fonts) : fonts_(fonts) {
 }
 
 SdlCanvas::~SdlCanvas() {
+    if (!owns_surface_ && !window_) flush();  // a frame the caller keeps
     if (owns_surface_ && surface_) SDL_FreeSurface(surface_);
     if (stand_in_) SDL_FreeSurface(stand_in_);
 }
@@ -285,7 +291,13 @@ bool SdlCanvas::draw_fill(Colour c) {
                        cleared_w_ == surface_->w && cleared_h_ == surface_->h;
     if (known) {
         // Every pixel outside the places drawn since the last fill still holds this colour.
-        for (const SDL_Rect& r : dirty_) {
+        for (std::size_t i = 0; i < dirty_.size(); ++i) {
+            const SDL_Rect& r = dirty_[i];
+            if (i + PREFETCH_AHEAD < dirty_.size()) {
+                const SDL_Rect& next = dirty_[i + PREFETCH_AHEAD];
+                prefetch_box(next.x, next.y, static_cast<long long>(next.x) + next.w - 1,
+                             static_cast<long long>(next.y) + next.h - 1);
+            }
             damage_.add(r.x, r.y, r.w, r.h);
             for (int y = r.y; y < r.y + r.h; ++y) {
                 Uint32* row = row_of(surface_, y);
@@ -714,70 +726,105 @@ void SdlCanvas::Stream::clear() {
     whole = true;
 }
 
-bool SdlCanvas::defer(Op op, std::string_view t, const Point* pts, int n) {
-    if (!skip_identical_) return false;
-    if (cur_.whole) {
-        const std::size_t len = op.kind == OpKind::text      ? t.size()
-                                : op.kind == OpKind::polygon ? static_cast<std::size_t>(std::max(n, 0))
-                                                             : 0;
-        const bool room = cur_.ops.size() < STREAM_OPS &&
-                          (op.kind != OpKind::text || cur_.chars.size() + len <= STREAM_CHARS) &&
-                          (op.kind != OpKind::polygon || cur_.points.size() + len <= STREAM_POINTS);
-        if (room) {
-            if (op.kind == OpKind::text) {
-                op.at = static_cast<std::uint32_t>(cur_.chars.size());
-                cur_.chars.insert(cur_.chars.end(), t.begin(), t.end());
-            } else if (op.kind == OpKind::polygon) {
-                op.at = static_cast<std::uint32_t>(cur_.points.size());
-                cur_.points.insert(cur_.points.end(), pts, pts + len);
-            }
-            op.len = static_cast<std::uint32_t>(len);
-            cur_.ops.push_back(op);
-        } else {
-            cur_.whole = false;
-        }
+bool SdlCanvas::defer(Op& op, std::string_view t, const Point* pts, int n) {
+    if (!skip_identical_ || !cur_.whole) return false;
+    const std::size_t len = op.kind == OpKind::text      ? t.size()
+                            : op.kind == OpKind::polygon ? static_cast<std::size_t>(std::max(n, 0))
+                                                         : 0;
+    const bool room = cur_.ops.size() < STREAM_OPS &&
+                      (op.kind != OpKind::text || cur_.chars.size() + len <= STREAM_CHARS) &&
+                      (op.kind != OpKind::polygon || cur_.points.size() + len <= STREAM_POINTS);
+    if (!room) {
+        // What was recorded is drawn now, and the rest of the frame call by call.
+        settle();
+        cur_.whole = false;
+        matching_ = false;
+        return false;
     }
-    if (!held_back_) return false;
-    if (cur_.whole && pos_ < prev_.ops.size() && prev_.ops[pos_] == op) {
-        const Op& p = prev_.ops[pos_];
-        const bool same = op.kind == OpKind::text
-                              ? std::equal(t.begin(), t.end(), prev_.chars.begin() + p.at)
-                              : op.kind != OpKind::polygon || std::equal(pts, pts + op.len, prev_.points.begin() + p.at);
-        if (same) {
-            ++pos_;
-            return true;
-        }
+    if (op.kind == OpKind::text) {
+        op.at = static_cast<std::uint32_t>(cur_.chars.size());
+        cur_.chars.insert(cur_.chars.end(), t.begin(), t.end());
+    } else if (op.kind == OpKind::polygon) {
+        op.at = static_cast<std::uint32_t>(cur_.points.size());
+        cur_.points.insert(cur_.points.end(), pts, pts + len);
     }
-    draw_held_back();
-    return false;
-}
-
-void SdlCanvas::draw_held_back() {
-    held_back_ = false;
-    for (std::size_t i = 0; i < pos_; ++i) replay(prev_.ops[i], prev_);
+    op.len = static_cast<std::uint32_t>(len);
+    cur_.ops.push_back(op);
+    if (matching_) {
+        matching_ = pos_ < prev_.ops.size() && prev_.ops[pos_] == op &&
+                    (op.kind == OpKind::text      ? std::equal(t.begin(), t.end(), prev_.chars.begin() + op.at)
+                     : op.kind == OpKind::polygon ? std::equal(pts, pts + len, prev_.points.begin() + op.at)
+                                                  : true);
+        ++pos_;
+    }
+    return true;
 }
 
 void SdlCanvas::settle() {
-    if (!held_back_) return;
-    if (pos_ == prev_.ops.size()) {
+    const std::size_t n = cur_.ops.size();
+    if (drawn_ >= n) return;
+    if (drawn_ == 0 && matching_ && pos_ == prev_.ops.size() && synced_ && prev_.whole) {
         // The last frame again: the frame already holds it.
-        held_back_ = false;
+        drawn_ = n;
         return;
     }
-    draw_held_back();
+    const std::size_t from = drawn_;
+    drawn_ = n;
+    for (std::size_t i = from; i < n; ++i) {
+        if (i + PREFETCH_AHEAD < n) prefetch(cur_.ops[i + PREFETCH_AHEAD]);
+        replay(cur_.ops[i]);
+    }
 }
 
-void SdlCanvas::replay(const Op& op, const Stream& s) {
+void SdlCanvas::prefetch(const Op& op) {
     switch (op.kind) {
-        case OpKind::fill: draw_fill(op.col); break;
+        case OpKind::fill_rect: prefetch_box(op.a, op.b, static_cast<long long>(op.a) + op.c - 1, static_cast<long long>(op.b) + op.d - 1); break;
+        case OpKind::fill_circle:
+        case OpKind::circle:
+        case OpKind::blend_ring:
+            prefetch_box(static_cast<long long>(op.a) - op.c, static_cast<long long>(op.b) - op.c,
+                         static_cast<long long>(op.a) + op.c, static_cast<long long>(op.b) + op.c);
+            break;
+        case OpKind::text: {
+            // A cache hit, as it is when the call is drawn; a text not yet rendered is left.
+            FontSet::Ink ink;
+            if (!fonts_.cached(std::string_view(cur_.chars.data() + op.at, op.len), op.col, static_cast<FontId>(op.font), &ink)) break;
+            const long long left = static_cast<long long>(to_pixel(std::bit_cast<double>(op.x))) + ink.x;
+            const long long top = static_cast<long long>(to_pixel(std::bit_cast<double>(op.y))) + ink.y;
+            prefetch_box(left, top, left + ink.w - 1, top + ink.h - 1);
+            break;
+        }
+        case OpKind::fill:
+        case OpKind::polygon:
+        case OpKind::dim: break;
+    }
+}
+
+void SdlCanvas::prefetch_box(long long x0, long long y0, long long x1, long long y1) {
+    if (!surface_ || x1 - x0 >= PREFETCH_WIDTH || y1 - y0 >= PREFETCH_ROWS) return;
+    x0 = std::max(x0, 0LL);
+    y0 = std::max(y0, 0LL);
+    x1 = std::min(x1, static_cast<long long>(surface_->w) - 1);
+    y1 = std::min(y1, static_cast<long long>(surface_->h) - 1);
+    if (x0 > x1 || y0 > y1) return;
+    constexpr long long LINE = 64 / sizeof(Uint32);  // pixels per cache line
+    for (long long y = y0; y <= y1; ++y) {
+        const Uint32* row = row_of(surface_, static_cast<int>(y));
+        for (long long x = x0; x < x1 + LINE; x += LINE) __builtin_prefetch(row + std::min(x, x1), 1);
+    }
+}
+
+void SdlCanvas::replay(const Op& op) {
+    switch (op.kind) {
+        case OpKind::fill: synced_ = draw_fill(op.col); break;
         case OpKind::fill_rect: draw_fill_rect(op.a, op.b, op.c, op.d, op.col); break;
         case OpKind::fill_circle: draw_fill_circle(op.a, op.b, op.c, op.col); break;
         case OpKind::circle: draw_circle(op.a, op.b, op.c, op.d, op.col); break;
-        case OpKind::polygon: draw_polygon(s.points.data() + op.at, static_cast<int>(op.len), op.col); break;
+        case OpKind::polygon: draw_polygon(cur_.points.data() + op.at, static_cast<int>(op.len), op.col); break;
         case OpKind::blend_ring: draw_blend_ring(op.a, op.b, op.c, op.d, op.col, op.e); break;
         case OpKind::dim: draw_dim(op.col, op.a); break;
         case OpKind::text:
-            draw_text(std::string_view(s.chars.data() + op.at, op.len), std::bit_cast<double>(op.x),
+            draw_text(std::string_view(cur_.chars.data() + op.at, op.len), std::bit_cast<double>(op.x),
                       std::bit_cast<double>(op.y), op.col, static_cast<FontId>(op.font));
             break;
     }
@@ -788,27 +835,27 @@ void SdlCanvas::fill(Colour c) {
         draw_fill(c);
         return;
     }
-    // A fill begins a frame; the one before it, recorded whole, is what the next is compared
-    // with. Still held back, the frame holds the last frame drawn: this one repeated it, or
-    // stopped short of it, and this fill leaves the same pixels either way.
-    if (held_back_) {
-        held_back_ = false;
-    } else if (synced_ && cur_.whole) {
-        std::swap(cur_, prev_);
-    } else {
+    // A fill begins a frame; what the frame's pixels hold is what the next is compared with.
+    // None of the last frame drawn: they still hold the frame before it (prev_). Part of it
+    // drawn: they hold that part, and the rest, which this fill would wipe, is never drawn.
+    if (drawn_ > 0 && cur_.whole) {
+        cur_.ops.resize(drawn_);
+        if (synced_) {
+            std::swap(cur_, prev_);
+        } else {
+            prev_.whole = false;
+        }
+    } else if (!cur_.whole) {
         prev_.whole = false;
     }
     cur_.clear();
     Op op;
     op.kind = OpKind::fill;
     op.col = c;
-    defer(op);
-    if (synced_ && prev_.whole && !prev_.ops.empty() && prev_.ops.front() == op) {
-        held_back_ = true;
-        pos_ = 1;
-        return;
-    }
-    synced_ = draw_fill(c);
+    cur_.ops.push_back(op);
+    drawn_ = 0;
+    matching_ = synced_ && prev_.whole && !prev_.ops.empty() && prev_.ops.front() == op;
+    pos_ = 1;
 }
 
 void SdlCanvas::fill_rect(int x, int y, int w, int h, Colour c) {

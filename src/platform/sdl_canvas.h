@@ -18,7 +18,8 @@ public:
     SdlCanvas(SDL_Window* window, FontSet& fonts);
     // Draws into an offscreen ARGB surface of its own (tests, benchmarks).
     SdlCanvas(int w, int h, FontSet& fonts);
-    // Draws for a frame surface the caller owns and keeps alive (tests).
+    // Draws for a frame surface the caller owns and keeps alive (tests); what is still to be
+    // drawn is drawn when the canvas goes.
     SdlCanvas(SDL_Surface* frame, FontSet& fonts);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
@@ -62,11 +63,13 @@ public:
         damage_.add_all();
         forget_frame();
     }
-    // Menus and still overlays draw the very same calls every frame. Each frame's calls, from
-    // its fill on, are recorded; while they repeat the last frame's, nothing is drawn, and only
-    // when one differs (or at flush()) is the part held back drawn first. A frame that repeats
-    // the last one in full leaves the frame's pixels as they are: a frame begun with a fill
-    // depends on its calls alone. Off: every call draws at once (the reference in tests).
+    // Each frame's calls, from its fill on, are recorded and drawn together at flush() (or
+    // when the frame's pixels are read). Menus and still overlays draw the very same calls
+    // every frame: a frame that repeats the last one in full leaves the frame's pixels as they
+    // are, since a frame begun with a fill depends on its calls alone. A frame that differs is
+    // drawn call by call, each call's rows fetched into the cache a few calls ahead: at 1080p
+    // the peak's thousands of small calls otherwise each waited on memory for their rows.
+    // Off: every call draws at once (the reference in tests).
     void set_skip_identical(bool on) {
         settle();
         skip_identical_ = on;
@@ -76,7 +79,10 @@ public:
     // Where the frame changed since it was last presented: every place drawn, cleared or dimmed.
     const Damage& damage() const { return damage_; }
     // The frame was presented: changes count from here.
-    void presented() { damage_.clear(); }
+    void presented() {
+        settle();
+        damage_.clear();
+    }
     // The window lost what it showed (uncovered, say): the next present sends all of it.
     void damage_all() { damage_.add_all(); }
     // Off: text goes through SDL_BlitSurface (the reference the own text blit is tested against).
@@ -121,15 +127,17 @@ private:
         void clear();
     };
 
-    // Records a call; true when it repeats the held-back frame and is not drawn now.
-    bool defer(Op op, std::string_view t = {}, const Point* pts = nullptr, int n = 0);
-    void draw_held_back();  // the held-back calls, drawn now
-    void settle();          // the frame's pixels made true
+    // Records a call; true when it is left to settle(), false when the caller draws it now.
+    bool defer(Op& op, std::string_view t = {}, const Point* pts = nullptr, int n = 0);
+    void settle();  // the frame's pixels made true
     void forget_frame() {
         settle();
         synced_ = false;
     }
-    void replay(const Op& op, const Stream& s);
+    void replay(const Op& op);
+    // Asks the cache for the rows a recorded call will write (small calls only).
+    void prefetch(const Op& op);
+    void prefetch_box(long long x0, long long y0, long long x1, long long y1);  // inclusive
 
     bool draw_fill(Colour c);
     void draw_fill_rect(int x, int y, int w, int h, Colour c);
@@ -172,9 +180,11 @@ private:
     Damage damage_;
 
     bool skip_identical_ = true;
-    Stream cur_, prev_;       // this frame's calls so far; the last whole frame's
-    bool synced_ = false;     // the frame holds what cur_ draws (or, held back, what prev_ draws)
-    bool held_back_ = false;  // cur_ repeats prev_[0, pos_) and none of it is drawn yet
+    Stream cur_, prev_;      // this frame's calls so far; the last whole frame's
+    bool synced_ = false;    // the frame holds what cur_[0, drawn_) draws (what prev_ draws
+                             // while none of cur_ is drawn)
+    std::size_t drawn_ = 0;  // cur_'s calls drawn so far; the rest wait for settle()
+    bool matching_ = false;  // cur_ so far repeats prev_[0, pos_)
     std::size_t pos_ = 0;
 
     bool fast_text_allowed_ = true;
