@@ -43,7 +43,7 @@ public:
     void flush();
 
     SDL_Surface* surface() const { return surface_; }
-    // Not const: a frame's drawing may still be held back (see set_skip_identical).
+    // Not const: a frame's calls may still be waiting to be drawn (see set_skip_identical).
     Uint32 pixel(int x, int y);  // for tests
     Colour pixel_colour(int x, int y);
 
