@@ -109,6 +109,7 @@ void BM_DrawGame(benchmark::State& state, Scenario s, Resolution r) {
     for (auto _ : state) {
         w.tick();  // the wall clock moves (blink, rings) while the field stays as it is
         draw_game(g);
+        w.flush();
         benchmark::ClobberMemory();
     }
     m.report(state);
@@ -136,6 +137,7 @@ void BM_PausedFrame(benchmark::State& state, Scenario s, Resolution r) {
         g.state = GS::PAUSE;
         w.tick();
         iterate(g, {}, held);
+        w.flush();
         benchmark::ClobberMemory();
     }
     g.state = GS::GAME;

@@ -27,6 +27,7 @@ enum class Mode { step, draw, sim };
 __attribute__((noinline)) void measured_frame(World& w, Mode mode) {
     if (mode == Mode::draw) {
         draw_game(w.game());
+        w.flush();
     } else {
         w.frame_step_now();
     }

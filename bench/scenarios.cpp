@@ -102,7 +102,9 @@ Load load_of(Scenario s) {
 World::World(Scenario s, int w, int h, bool sdl) : scenario_(s), load_(load_of(s)) {
     if (sdl) {
         fonts_ = std::make_unique<FontSet>();
-        own_canvas_ = std::make_unique<SdlCanvas>(w, h, *fonts_);
+        auto sdl_canvas = std::make_unique<SdlCanvas>(w, h, *fonts_);
+        own_sdl_ = sdl_canvas.get();
+        own_canvas_ = std::move(sdl_canvas);
     } else {
         auto rec = std::make_unique<RecordingCanvas>(w, h);
         rec->keep = false;
@@ -177,7 +179,14 @@ void World::tick() {
     g.last_time = g.now;
 }
 
-void World::frame_step_now() { frame_step(*game_); }
+void World::frame_step_now() {
+    frame_step(*game_);
+    flush();
+}
+
+void World::flush() {
+    if (own_sdl_) own_sdl_->flush();
+}
 
 void World::fire_volleys_until(std::size_t n) {
     Game& g = *game_;

@@ -50,12 +50,16 @@ public:
 
     // Moves the clock one frame on and sets dt, as the main loop would.
     void tick();
-    // One whole frame step (simulation and drawing) with the clock moved first.
+    // One whole frame step (simulation and drawing, flushed) with the clock moved first.
     void step() {
         tick();
         frame_step_now();
     }
     void frame_step_now();
+    // Draws the frame's recorded calls into the own SdlCanvas, as a present would (the canvas
+    // draws a frame's calls together at flush); nothing for a RecordingCanvas or a canvas the
+    // caller owns.
+    void flush();
     // True when the field has drifted from the scenario's load (deaths, bullets leaving).
     bool drifted() const;
     // Brings the field back to the scenario's load without touching what stays.
@@ -74,6 +78,7 @@ private:
     SilentSound sound_;
     std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<Canvas> own_canvas_;
+    SdlCanvas* own_sdl_ = nullptr;
     std::unique_ptr<Game> game_;
     std::size_t volley_from_ = 0;
 };

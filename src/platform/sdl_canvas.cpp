@@ -801,7 +801,8 @@ void SdlCanvas::prefetch(const Op& op) {
 }
 
 void SdlCanvas::prefetch_box(long long x0, long long y0, long long x1, long long y1) {
-    if (!surface_ || x1 - x0 >= PREFETCH_WIDTH || y1 - y0 >= PREFETCH_ROWS) return;
+    if (!surface_ || !surface_->pixels || SDL_MUSTLOCK(surface_) || x1 - x0 >= PREFETCH_WIDTH || y1 - y0 >= PREFETCH_ROWS)
+        return;
     x0 = std::max(x0, 0LL);
     y0 = std::max(y0, 0LL);
     x1 = std::min(x1, static_cast<long long>(surface_->w) - 1);
