@@ -31,11 +31,6 @@ std::string find_system_font(const char* pattern_text) {
     return path;
 }
 
-std::uint32_t colour_font_of(Colour c, FontId f) {
-    return (static_cast<std::uint32_t>(c.r & 255) << 24) | (static_cast<std::uint32_t>(c.g & 255) << 16) |
-           (static_cast<std::uint32_t>(c.b & 255) << 8) | static_cast<std::uint32_t>(f);
-}
-
 std::uint64_t text_key(std::string_view t, std::uint32_t colour_font) {
     std::uint64_t h = 1469598103934665603ULL ^ colour_font;
     for (unsigned char c : t) {
@@ -175,20 +170,12 @@ void FontSet::push_front(int i) {
     if (tail_ < 0) tail_ = i;
 }
 
-bool FontSet::cached(std::string_view text, Colour c, FontId f, Ink* ink) const {
-    if (text.empty()) return false;
-    const std::uint32_t cf = colour_font_of(c, f);
-    const int i = find_slot(text_key(text, cf), cf, text);
-    if (i == EMPTY) return false;
-    if (ink) *ink = slots_[static_cast<std::size_t>(i)].ink;
-    return true;
-}
-
 SDL_Surface* FontSet::render(std::string_view text, Colour c, FontId f, Ink* ink) {
     if (text.empty()) return nullptr;
     TTF_Font* font = fonts_[static_cast<std::size_t>(f)];
     if (!font) return nullptr;
-    const std::uint32_t cf = colour_font_of(c, f);
+    const std::uint32_t cf = (static_cast<std::uint32_t>(c.r & 255) << 24) | (static_cast<std::uint32_t>(c.g & 255) << 16) |
+                             (static_cast<std::uint32_t>(c.b & 255) << 8) | static_cast<std::uint32_t>(f);
     const std::uint64_t key = text_key(text, cf);
     if (const int i = find_slot(key, cf, text); i != EMPTY) {
         ++hits;

@@ -43,9 +43,6 @@ public:
     // `ink` is given it receives the covered part of the surface.
     SDL_Surface* render(std::string_view text, Colour c, FontId f, Ink* ink = nullptr);
 
-    // True when the text is in the cache, and then its ink; the cache is left as it was.
-    bool cached(std::string_view text, Colour c, FontId f, Ink* ink) const;
-
     std::uint64_t hits = 0, misses = 0;
 
     static constexpr std::size_t CAPACITY = 2048;

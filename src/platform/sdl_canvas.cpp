@@ -30,11 +30,6 @@ constexpr std::size_t ROWS_RESERVED = 2160;
 // Clearing a place costs its pixels plus this many pixels' worth per row it spans.
 constexpr long long ROW_CHARGE = 8;
 
-// How many calls (or places to clear) ahead the frame's rows are fetched, and the largest
-// box fetched: a big one is drawn long enough for the hardware's own prefetch to follow.
-constexpr std::size_t PREFETCH_AHEAD = 8;
-constexpr long long PREFETCH_ROWS = 64, PREFETCH_WIDTH = 256;
-
 Uint32* row_of(SDL_Surface* s, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<long>(y) * s->pitch);
 }
@@ -291,13 +286,7 @@ bool SdlCanvas::draw_fill(Colour c) {
                        cleared_w_ == surface_->w && cleared_h_ == surface_->h;
     if (known) {
         // Every pixel outside the places drawn since the last fill still holds this colour.
-        for (std::size_t i = 0; i < dirty_.size(); ++i) {
-            const SDL_Rect& r = dirty_[i];
-            if (i + PREFETCH_AHEAD < dirty_.size()) {
-                const SDL_Rect& next = dirty_[i + PREFETCH_AHEAD];
-                prefetch_box(next.x, next.y, static_cast<long long>(next.x) + next.w - 1,
-                             static_cast<long long>(next.y) + next.h - 1);
-            }
+        for (const SDL_Rect& r : dirty_) {
             damage_.add(r.x, r.y, r.w, r.h);
             for (int y = r.y; y < r.y + r.h; ++y) {
                 Uint32* row = row_of(surface_, y);
@@ -770,49 +759,7 @@ void SdlCanvas::settle() {
     }
     const std::size_t from = drawn_;
     drawn_ = n;
-    for (std::size_t i = from; i < n; ++i) {
-        if (i + PREFETCH_AHEAD < n) prefetch(cur_.ops[i + PREFETCH_AHEAD]);
-        replay(cur_.ops[i]);
-    }
-}
-
-void SdlCanvas::prefetch(const Op& op) {
-    switch (op.kind) {
-        case OpKind::fill_rect: prefetch_box(op.a, op.b, static_cast<long long>(op.a) + op.c - 1, static_cast<long long>(op.b) + op.d - 1); break;
-        case OpKind::fill_circle:
-        case OpKind::circle:
-        case OpKind::blend_ring:
-            prefetch_box(static_cast<long long>(op.a) - op.c, static_cast<long long>(op.b) - op.c,
-                         static_cast<long long>(op.a) + op.c, static_cast<long long>(op.b) + op.c);
-            break;
-        case OpKind::text: {
-            // A cache hit, as it is when the call is drawn; a text not yet rendered is left.
-            FontSet::Ink ink;
-            if (!fonts_.cached(std::string_view(cur_.chars.data() + op.at, op.len), op.col, static_cast<FontId>(op.font), &ink)) break;
-            const long long left = static_cast<long long>(to_pixel(std::bit_cast<double>(op.x))) + ink.x;
-            const long long top = static_cast<long long>(to_pixel(std::bit_cast<double>(op.y))) + ink.y;
-            prefetch_box(left, top, left + ink.w - 1, top + ink.h - 1);
-            break;
-        }
-        case OpKind::fill:
-        case OpKind::polygon:
-        case OpKind::dim: break;
-    }
-}
-
-void SdlCanvas::prefetch_box(long long x0, long long y0, long long x1, long long y1) {
-    if (!surface_ || !surface_->pixels || SDL_MUSTLOCK(surface_) || x1 - x0 >= PREFETCH_WIDTH || y1 - y0 >= PREFETCH_ROWS)
-        return;
-    x0 = std::max(x0, 0LL);
-    y0 = std::max(y0, 0LL);
-    x1 = std::min(x1, static_cast<long long>(surface_->w) - 1);
-    y1 = std::min(y1, static_cast<long long>(surface_->h) - 1);
-    if (x0 > x1 || y0 > y1) return;
-    constexpr long long LINE = 64 / sizeof(Uint32);  // pixels per cache line
-    for (long long y = y0; y <= y1; ++y) {
-        const Uint32* row = row_of(surface_, static_cast<int>(y));
-        for (long long x = x0; x < x1 + LINE; x += LINE) __builtin_prefetch(row + std::min(x, x1), 1);
-    }
+    for (std::size_t i = from; i < n; ++i) replay(cur_.ops[i]);
 }
 
 void SdlCanvas::replay(const Op& op) {

@@ -66,9 +66,7 @@ public:
     // Each frame's calls, from its fill on, are recorded and drawn together at flush() (or
     // when the frame's pixels are read). Menus and still overlays draw the very same calls
     // every frame: a frame that repeats the last one in full leaves the frame's pixels as they
-    // are, since a frame begun with a fill depends on its calls alone. A frame that differs is
-    // drawn call by call, each call's rows fetched into the cache a few calls ahead: at 1080p
-    // the peak's thousands of small calls otherwise each waited on memory for their rows.
+    // are, since a frame begun with a fill depends on its calls alone.
     // Off: every call draws at once (the reference in tests).
     void set_skip_identical(bool on) {
         settle();
@@ -135,9 +133,6 @@ private:
         synced_ = false;
     }
     void replay(const Op& op);
-    // Asks the cache for the rows a recorded call will write (small calls only).
-    void prefetch(const Op& op);
-    void prefetch_box(long long x0, long long y0, long long x1, long long y1);  // inclusive
 
     bool draw_fill(Colour c);
     void draw_fill_rect(int x, int y, int w, int h, Colour c);
