@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
     const double start = mono_s();
     double cpu0 = 0, t0 = 0;
     bool measuring = false;
+    // The game's own frame order (see play()): begin, input, step and draw, pace, present.
     for (;;) {
+        platform.begin_frame();
         platform.poll(events);
         bool quit = false;
         for (const Event& ev : events) quit = quit || ev.type == Event::Type::Quit;
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
             if (world->drifted()) world->restore_load();
             world->step();
         }
+        platform.draw();
+        platform.pace();
+        if (measuring) wake_errors.push_back(static_cast<double>(platform.pacer().last_wake_error_ns()) / 1000.0);
         platform.present();
         const double now = mono_s();
         if (measuring) {
@@ -137,8 +142,6 @@ int main(int argc, char** argv) {
             t0 = now;
             presents.push_back(now);
         }
-        platform.pace();
-        if (measuring) wake_errors.push_back(static_cast<double>(platform.pacer().last_wake_error_ns()) / 1000.0);
     }
     const double wall = mono_s() - t0;
     const double cpu = cpu_s() - cpu0;

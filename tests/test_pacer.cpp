@@ -1,4 +1,5 @@
 // The frame pacer against a clock of our own: it sleeps to absolute deadlines without spinning,
+// begins heavy frames early enough to be ready on their deadline,
 // asks again when a sleep returns early, lets no frames burst through after a late frame or a
 // clock that jumped ahead, and waits one period, not the jump, when the clock went back.
 #include <gtest/gtest.h>
@@ -179,4 +180,95 @@ TEST(PlatformPacing, TheMonotonicClockNeverWakesBeforeTheDeadline) {
     const std::uint64_t deadline = clock.now_ns() + 3 * MS;
     clock.sleep_until_ns(deadline);
     EXPECT_GE(clock.now_ns(), deadline);
+}
+
+// A frame of work `work` through the game's order: begin, work, wait for the deadline.
+void frame(Pacer& pacer, ScriptedClock& clock, std::uint64_t work) {
+    pacer.wait_to_begin();
+    clock.t += work;
+    pacer.wait();
+}
+
+TEST(PlatformPacing, HeavyFramesBeginEarlyAndEndOnTheirDeadline) {
+    // Frames whose work takes a few milliseconds begin that long before their deadline, plus a
+    // margin, so each is ready on its deadline: two sleeps a frame, the second to the deadline.
+    struct Case { std::uint64_t work, lead; };
+    for (auto c : {Case{1 * MS, Pacer::LEAD_MIN_NS}, Case{3 * MS, 3 * MS + Pacer::LEAD_MARGIN_NS},
+                   Case{12 * MS, P / 2}}) {
+        ScriptedClock clock;
+        Pacer pacer(clock);
+        // Until most of the frames known are heavy, they begin on their deadline.
+        for (std::size_t k = 0; k < Pacer::WORK_FRAMES / 2; ++k) {
+            ASSERT_EQ(pacer.lead_ns(), 0u) << c.work << " frame " << k;
+            frame(pacer, clock, c.work);
+        }
+        ASSERT_EQ(pacer.lead_ns(), c.lead) << c.work;
+        frame(pacer, clock, c.work);
+        std::uint64_t deadline = clock.t + P;
+        for (int k = 0; k < 30 && c.work + Pacer::LEAD_MARGIN_NS <= P / 2; ++k) {
+            clock.asked.clear();
+            frame(pacer, clock, c.work);
+            ASSERT_EQ(clock.asked.size(), 2u) << c.work << " frame " << k;
+            EXPECT_EQ(clock.asked[0], deadline - c.lead) << c.work << " frame " << k;
+            EXPECT_EQ(clock.asked[1], deadline) << c.work << " frame " << k;
+            ASSERT_EQ(clock.t, deadline) << c.work << " frame " << k;
+            deadline += P;
+        }
+    }
+}
+
+TEST(PlatformPacing, WorkLongerThanHalfAPeriodStillKeepsTheFrameRate) {
+    // The lead stops at half a period: work of 12 ms overruns it, and the deadlines move on
+    // from the late frame instead of letting the next ones burst through; nor does the first
+    // frame begun early follow the last one begun on its deadline by less than a period.
+    ScriptedClock clock;
+    Pacer pacer(clock);
+    frame(pacer, clock, 12 * MS);
+    std::uint64_t last = clock.t;
+    for (std::size_t k = 0; k < 2 * Pacer::WORK_FRAMES; ++k) {  // through the change to early starts
+        frame(pacer, clock, 12 * MS);
+        ASSERT_GE(clock.t - last, P) << k;
+        last = clock.t;
+    }
+}
+
+TEST(PlatformPacing, LightFramesWakeOnceOnTheirDeadline) {
+    // Work under a millisecond is not worth a second wake: the frame begins on its deadline and
+    // its wait() sleeps no more.
+    ScriptedClock clock;
+    Pacer pacer(clock);
+    for (std::uint64_t k = 1; k <= 60; ++k) {
+        clock.asked.clear();
+        frame(pacer, clock, 200'000);
+        ASSERT_EQ(clock.asked.size(), 1u) << k;
+        ASSERT_EQ(clock.asked[0], START + k * P) << k;
+    }
+    EXPECT_EQ(pacer.lead_ns(), 0u);
+    // A lone slow frame (a busy machine) changes nothing; once most frames are heavy, they
+    // begin early, by the longest work seen.
+    frame(pacer, clock, 4 * MS);
+    EXPECT_EQ(pacer.lead_ns(), 0u);
+    for (std::size_t k = 0; k < Pacer::WORK_FRAMES / 2; ++k) frame(pacer, clock, 1500'000);
+    EXPECT_EQ(pacer.lead_ns(), 4 * MS + Pacer::LEAD_MARGIN_NS);
+    clock.asked.clear();
+    frame(pacer, clock, 200'000);
+    EXPECT_EQ(clock.asked.size(), 2u);
+}
+
+TEST(PlatformPacing, AnEarlyStartSurvivesInterruptionsAndAClockThatWentBack) {
+    ScriptedClock clock;
+    Pacer pacer(clock);
+    for (std::size_t k = 0; k < Pacer::WORK_FRAMES; ++k) frame(pacer, clock, 5 * MS);
+    const std::uint64_t deadline = clock.t + P, begin = deadline - pacer.lead_ns();
+    // Two interruptions: slept again to the same moment, then the deadline.
+    clock.plan = {{ScriptedClock::Outcome::early, 3 * MS}, {ScriptedClock::Outcome::early, 1}};
+    clock.asked.clear();
+    frame(pacer, clock, 5 * MS);
+    EXPECT_EQ(clock.asked, (std::vector<std::uint64_t>{begin, begin, begin, deadline}));
+    EXPECT_EQ(clock.t, deadline);
+    // The clock set back a minute while asleep before the work: no minute-long sleep follows.
+    clock.plan = {{ScriptedClock::Outcome::jump_to, clock.t - 60'000 * MS}};
+    const std::uint64_t back = clock.t - 60'000 * MS;
+    frame(pacer, clock, 5 * MS);
+    EXPECT_LE(clock.t - back, 2 * P);
 }

@@ -15,10 +15,12 @@ int play(Platform& platform, Clock& clock, std::uint64_t seed) {
     events.reserve(64);
     // A quit request still finishes its iteration: the frame is drawn and presented first.
     while (g.running) {
+        platform.begin_frame();
         platform.poll(events, pad_view(g));
         iterate(g, events, platform.held());
-        platform.present();
+        platform.draw();
         platform.pace();
+        platform.present();
     }
     return 0;
 }

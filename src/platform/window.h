@@ -43,6 +43,12 @@ public:
     // The keyboard's held keys and the pads'. Not const: a pad's one-snapshot keys are used up.
     HeldKeys held();
     void present();
+    // A frame: begin_frame(), then read input and draw, draw(), pace(), present(). The frame is
+    // drawn before its deadline and sent on it.
+    void begin_frame() { pacer_->wait_to_begin(); }
+    void draw() {
+        if (canvas_) canvas_->flush();
+    }
     void pace() { pacer_->wait(); }
     const Pacer& pacer() const { return *pacer_; }
 
