@@ -23,8 +23,7 @@ struct Arena {
     Player& p = g.player;
     Arena() {
         t.clock.set(T0);
-        p.x = PX;
-        p.y = PY;
+        brakka::testing::empty_field_at(g, PX, PY);
         g.wave = 1;
     }
     void own(std::initializer_list<const char*> keys) {

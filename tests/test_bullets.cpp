@@ -19,8 +19,7 @@ struct BulletFixture : ::testing::Test {
     Player& p() { return t.g.player; }
     void SetUp() override {
         reset(t.g);
-        p().x = 480;
-        p().y = 500;
+        brakka::testing::empty_field_at(t.g, 480, 500);
     }
     Bullet& add(double x, double y, double dx, double dy, int ric = 0, double ttl = 2.0) {
         Bullet b;

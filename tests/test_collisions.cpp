@@ -14,15 +14,10 @@ struct Collisions : ::testing::Test {
     Game& g = t.g;
 
     void SetUp() override {
-        g.bullets.clear();
-        g.ebullets.clear();
-        g.enemies.clear();
-        g.bosses.clear();
+        brakka::testing::empty_field_at(g, 100, 400);
         g.enemies.reserve(16);  // keeps references from enemy_at valid
         g.bosses.reserve(4);
         Player& p = g.player;
-        p.x = 100;
-        p.y = 400;
         p.hp = 6;
         p.max_hp = 6;
         p.lives = 3;

@@ -20,8 +20,7 @@ struct ControlsFixture : ::testing::Test {
     Player& p() { return t.g.player; }
     void SetUp() override {
         reset(t.g);
-        p().x = 480;
-        p().y = 300;
+        brakka::testing::empty_field_at(t.g, 480, 300);
         t.sound.clear();
     }
     void input(std::initializer_list<Key> keys) {

@@ -20,13 +20,8 @@ constexpr double PX = 480, PY = 400;
 struct RunningGame : TestGame {
     RunningGame() {
         start_run();
-        g.enemies.clear();
-        g.bosses.clear();
-        g.bullets.clear();
-        g.ebullets.clear();
+        brakka::testing::empty_field_at(g, PX, PY);
         g.enemies.reserve(16);
-        g.player.x = PX;
-        g.player.y = PY;
         g.player.inv = 0;
         g.player.score = 0;
     }

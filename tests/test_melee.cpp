@@ -19,12 +19,9 @@ struct Melee : ::testing::Test {
     Game& g = t.g;
 
     void SetUp() override {
-        g.enemies.clear();
+        brakka::testing::empty_field_at(g, 300, 200);
         g.enemies.reserve(16);  // keeps references from enemy_at valid
-        g.bosses.clear();
         g.melee_swings.clear();
-        g.player.x = 300;
-        g.player.y = 200;
         g.player.score = 0;
         t.sound.clear();
     }

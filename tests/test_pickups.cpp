@@ -20,8 +20,7 @@ struct Field {
     TestGame t;
     Game& g = t.g;
     Field() {
-        g.player.x = PX;
-        g.player.y = PY;
+        brakka::testing::empty_field_at(g, PX, PY);
         t.sound.clear();
     }
     Pickup& passive_at(const char* key, double x, double y) {
