@@ -213,7 +213,7 @@ TEST(Behaviour, ADecoyDroppedAboveTheWindowKeepsChasersOnTheField) {
         ASSERT_EQ(g.enemies.size(), 1u);
         highest = std::min(highest, g.enemies[0].y);
     }
-    EXPECT_GT(highest, -BULLET_ENEMY_HIT_R);
+    EXPECT_GT(highest, -17.0);
     EXPECT_LT(highest, 3.0) << "the chaser reached the decoy's place on the top edge";
 }
 

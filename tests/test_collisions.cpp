@@ -323,7 +323,7 @@ TEST_F(Collisions, CountedHitCostsOnePointAndGrantsInvulnerability) {
         g.took_damage_this_wave = false;
         damage_player(g, 1);
         EXPECT_EQ(g.player.hp, 5) << armor;
-        EXPECT_DOUBLE_EQ(g.player.inv, INVUL_AFTER_HIT);
+        EXPECT_DOUBLE_EQ(g.player.inv, 0.55);
         EXPECT_TRUE(g.took_damage_this_wave);
         damage_player(g, 1);  // inside the invulnerability
         EXPECT_EQ(g.player.hp, 5) << armor;
@@ -361,7 +361,7 @@ TEST_F(Collisions, OneBlockChargeAndTwoEnemiesInContact) {
     collisions(g);
     EXPECT_EQ(g.player.golem, 0);
     EXPECT_EQ(g.player.hp, 5);
-    EXPECT_DOUBLE_EQ(g.player.inv, INVUL_AFTER_HIT);
+    EXPECT_DOUBLE_EQ(g.player.inv, 0.55);
 }
 
 TEST_F(Collisions, PhoenixComesBeforeLives) {

@@ -78,7 +78,7 @@ TEST(FrameOrder, ASwingsFirstHitsLandInTheFrameOfTheAttack) {
     t.step({}, held_of({Key::LCtrl, Key::Right}));
     ASSERT_TRUE(t.g.bullets.empty());
     ASSERT_EQ(t.g.melee_swings.size(), 1u);
-    EXPECT_EQ(e.hp, 1000 - t.g.MELEE.at("knife").dmg);
+    EXPECT_EQ(e.hp, 1000 - 1);
     EXPECT_GT(e.x, PX + 20) << "and pushed away";
 }
 

@@ -492,9 +492,9 @@ TEST_F(GamepadPlatform, EveryScreenAndEveryActionOfPlayIsReachableFromAPadAlone)
     pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
     pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
     frame();
-    ASSERT_LT(g.player.weapon.mag, g.WEAPONS.at("pistol").mag);
+    ASSERT_LT(g.player.weapon.mag, 40);
     tap_b(SDL_CONTROLLER_BUTTON_X);
-    EXPECT_TRUE(g.player.weapon.reloading || g.player.weapon.mag == g.WEAPONS.at("pistol").mag);
+    EXPECT_TRUE(g.player.weapon.reloading || g.player.weapon.mag == 40);
 
     g.player.owned_weapons.insert("shotgun");
     g.player.owned_melee.insert("sword");

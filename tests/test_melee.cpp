@@ -213,7 +213,7 @@ TEST_F(Melee, SwordEdgeAtFortyAndFortyOneDegreesAtEveryRadius) {
             Enemy& e = enemy_polar(r, c.deg);
             attack("sword", 1, 0);
             update_melee(g, FRAME);
-            EXPECT_EQ(e.hp, c.hit ? 100 - g.MELEE.at("sword").dmg : 100) << c.deg << " deg at " << r << " px";
+            EXPECT_EQ(e.hp, c.hit ? 100 - 2 : 100) << c.deg << " deg at " << r << " px";
         }
     }
 }

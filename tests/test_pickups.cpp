@@ -44,7 +44,7 @@ struct Predicted {
 
 Predicted predict_kill_drop(Rng r, const Game& g) {
     Predicted p;
-    if (!(r.random() < DROP_RATE * (1 + g.player.luck))) return p;
+    if (!(r.random() < 0.065 * (1 + g.player.luck))) return p;
     p.item = true;
     p.passive = r.random() < 0.6;
     if (p.passive) {
