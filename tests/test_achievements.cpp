@@ -91,10 +91,7 @@ TEST(AchievementUnlock, OnceWithOneToastAndOneSound) {
 TEST(AchievementUnlock, BulletKillsDrawBloodMeleeKillsDoNot) {
     TestGame t;
     t.start_run();
-    t.g.enemies.clear();
-    t.g.bullets.clear();
-    t.g.player.x = 480;
-    t.g.player.y = 300;
+    brakka::testing::empty_field_at(t.g, 480, 300);
 
     Enemy e;
     e.x = 520;

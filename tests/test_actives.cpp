@@ -23,8 +23,7 @@ struct Arena {
     Player& p = g.player;
     Arena() {
         t.clock.set(T0);
-        p.x = PX;
-        p.y = PY;
+        brakka::testing::empty_field_at(g, PX, PY);
         g.wave = 1;
     }
     void own(std::initializer_list<const char*> keys) {
@@ -230,7 +229,7 @@ TEST(ActiveActions, AngelTearsHealsToMaxAndFansBullets) {
         for (const Bullet& b : a.g.bullets) {
             EXPECT_EQ(b.x, PX);
             EXPECT_EQ(b.y, PY);
-            EXPECT_NEAR(speed_of(b), BULLET_SPEED, 1e-9);
+            EXPECT_NEAR(speed_of(b), 9.2, 1e-9);
             EXPECT_EQ(b.dmg, 3);
         }
     }
@@ -244,8 +243,8 @@ TEST(ActiveActions, AngelTearsDrawsOneAngleUniformlyPerBullet) {
     ASSERT_EQ(a.g.bullets.size(), 15u);
     for (const Bullet& b : a.g.bullets) {
         const double ang = replay.uniform(0.0, 2 * 3.141592653589793);
-        EXPECT_NEAR(b.dx, std::cos(ang) * BULLET_SPEED, 1e-9);
-        EXPECT_NEAR(b.dy, std::sin(ang) * BULLET_SPEED, 1e-9);
+        EXPECT_NEAR(b.dx, std::cos(ang) * 9.2, 1e-9);
+        EXPECT_NEAR(b.dy, std::sin(ang) * 9.2, 1e-9);
     }
 }
 
@@ -338,7 +337,7 @@ TEST(Turrets, ThreeFireTogetherAtTheNearestEnemy) {
         EXPECT_EQ(b.x, PX);
         EXPECT_EQ(b.y, PY);
         EXPECT_NEAR(b.dx, 0.0, 1e-9);
-        EXPECT_NEAR(b.dy, -BULLET_SPEED * 1.1, 1e-9);
+        EXPECT_NEAR(b.dy, -9.2 * 1.1, 1e-9);
         EXPECT_EQ(b.dmg, 2);
     }
     for (const Turret& tr : a.p.turrets) EXPECT_EQ(tr.t, 0.0);
@@ -355,5 +354,5 @@ TEST(Turrets, SilentWithNoEnemiesAndNeverAtBosses) {
     a.enemy_at(PX + 50, PY);
     update_turrets(a.g, 1.0 / 60);
     EXPECT_EQ(a.g.bullets.size(), 3u);  // fires at once
-    for (const Bullet& b : a.g.bullets) EXPECT_NEAR(b.dx, BULLET_SPEED * 1.1, 1e-9);
+    for (const Bullet& b : a.g.bullets) EXPECT_NEAR(b.dx, 9.2 * 1.1, 1e-9);
 }

@@ -22,13 +22,9 @@ constexpr double DT = 1.0 / 60.0;
 struct FieldGame : TestGame {
     explicit FieldGame(int w = 960) : TestGame(12345, w) { clear_field(); }
     void clear_field() {
-        g.enemies.clear();
-        g.bosses.clear();
-        g.ebullets.clear();
+        brakka::testing::empty_field_at(g, 480, 400);
         g.player.shockwaves.clear();
         g.player.decoys.clear();
-        g.player.x = 480;
-        g.player.y = 400;
         g.player.aura_slow = 0.0;
         g.player.aura_r = 0;
         g.player.score = 0;
@@ -193,10 +189,7 @@ TEST(Behaviour, ADecoyDroppedAboveTheWindowKeepsChasersOnTheField) {
     TestGame t;
     t.start_run();
     Game& g = t.g;
-    g.enemies.clear();
-    g.bosses.clear();
-    g.player.x = 480;
-    g.player.y = 100;
+    brakka::testing::empty_field_at(g, 480, 100);
     g.player.golem = 100000;  // hits do not matter here
     pick_active(g, "IC1");
     pick_active(g, "DQ4");
@@ -220,7 +213,7 @@ TEST(Behaviour, ADecoyDroppedAboveTheWindowKeepsChasersOnTheField) {
         ASSERT_EQ(g.enemies.size(), 1u);
         highest = std::min(highest, g.enemies[0].y);
     }
-    EXPECT_GT(highest, -BULLET_ENEMY_HIT_R);
+    EXPECT_GT(highest, -17.0);
     EXPECT_LT(highest, 3.0) << "the chaser reached the decoy's place on the top edge";
 }
 

@@ -19,8 +19,7 @@ struct BulletFixture : ::testing::Test {
     Player& p() { return t.g.player; }
     void SetUp() override {
         reset(t.g);
-        p().x = 480;
-        p().y = 500;
+        brakka::testing::empty_field_at(t.g, 480, 500);
     }
     Bullet& add(double x, double y, double dx, double dy, int ric = 0, double ttl = 2.0) {
         Bullet b;
@@ -164,7 +163,7 @@ TEST_F(BulletFixture, BoomerangTurnsOnceTowardThePlayer) {
     EXPECT_TRUE(b.returned);
     EXPECT_NEAR(b.dx, 0, 1e-9);
     EXPECT_DOUBLE_EQ(b.dy, 11.04);
-    EXPECT_DOUBLE_EQ(std::hypot(b.dx, b.dy), RETURN_SPEED);
+    EXPECT_DOUBLE_EQ(std::hypot(b.dx, b.dy), 11.04);
 
     // The player moves away: the bullet keeps its course.
     p().x = 100;
@@ -181,8 +180,8 @@ TEST_F(BulletFixture, BoomerangAimsAtThePlayersCurrentPosition) {
     pass();
     const Bullet& b = t.g.bullets.at(0);
     const double a = std::atan2(400 - 9.2, 300 - 603.0);
-    EXPECT_EQ(b.dx, std::cos(a) * RETURN_SPEED);
-    EXPECT_EQ(b.dy, std::sin(a) * RETURN_SPEED);
+    EXPECT_EQ(b.dx, std::cos(a) * 11.04);
+    EXPECT_EQ(b.dy, std::sin(a) * 11.04);
 }
 
 TEST_F(BulletFixture, NoTurnWithoutTheEffectOrBeforeTheLastSecond) {
@@ -281,5 +280,5 @@ TEST_F(BulletFixture, GravityGoesOnAfterTheBoomerangTurn) {
     const Bullet& after = t.g.bullets.at(0);
     EXPECT_TRUE(after.returned);
     EXPECT_NEAR(after.dx, 0.12, 1e-12);
-    EXPECT_DOUBLE_EQ(after.dy, RETURN_SPEED);
+    EXPECT_DOUBLE_EQ(after.dy, 11.04);
 }

@@ -14,15 +14,10 @@ struct Collisions : ::testing::Test {
     Game& g = t.g;
 
     void SetUp() override {
-        g.bullets.clear();
-        g.ebullets.clear();
-        g.enemies.clear();
-        g.bosses.clear();
+        brakka::testing::empty_field_at(g, 100, 400);
         g.enemies.reserve(16);  // keeps references from enemy_at valid
         g.bosses.reserve(4);
         Player& p = g.player;
-        p.x = 100;
-        p.y = 400;
         p.hp = 6;
         p.max_hp = 6;
         p.lives = 3;
@@ -328,7 +323,7 @@ TEST_F(Collisions, CountedHitCostsOnePointAndGrantsInvulnerability) {
         g.took_damage_this_wave = false;
         damage_player(g, 1);
         EXPECT_EQ(g.player.hp, 5) << armor;
-        EXPECT_DOUBLE_EQ(g.player.inv, INVUL_AFTER_HIT);
+        EXPECT_DOUBLE_EQ(g.player.inv, 0.55);
         EXPECT_TRUE(g.took_damage_this_wave);
         damage_player(g, 1);  // inside the invulnerability
         EXPECT_EQ(g.player.hp, 5) << armor;
@@ -366,7 +361,7 @@ TEST_F(Collisions, OneBlockChargeAndTwoEnemiesInContact) {
     collisions(g);
     EXPECT_EQ(g.player.golem, 0);
     EXPECT_EQ(g.player.hp, 5);
-    EXPECT_DOUBLE_EQ(g.player.inv, INVUL_AFTER_HIT);
+    EXPECT_DOUBLE_EQ(g.player.inv, 0.55);
 }
 
 TEST_F(Collisions, PhoenixComesBeforeLives) {

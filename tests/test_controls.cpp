@@ -20,8 +20,7 @@ struct ControlsFixture : ::testing::Test {
     Player& p() { return t.g.player; }
     void SetUp() override {
         reset(t.g);
-        p().x = 480;
-        p().y = 300;
+        brakka::testing::empty_field_at(t.g, 480, 300);
         t.sound.clear();
     }
     void input(std::initializer_list<Key> keys) {
@@ -290,7 +289,7 @@ TEST_F(ControlsFixture, CtrlWithArrowsSwingsInEightDirections) {
         ASSERT_EQ(t.g.melee_swings.size(), 1u) << c.ang;
         EXPECT_NEAR(t.g.melee_swings[0].ang, c.ang, 1e-9);
         // The swing set the cooldown and the same frame already lowered it.
-        EXPECT_EQ(p().melee.cd_t, t.g.MELEE.at("knife").cd - 1);
+        EXPECT_EQ(p().melee.cd_t, 22 - 1);
     }
 }
 

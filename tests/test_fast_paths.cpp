@@ -623,8 +623,8 @@ TEST(PackedHitPasses, GravityPullsTowardTheNearestEnemyAPlainSearchFinds) {
             ASSERT_NE(nearest, nullptr);
             const double ex = nearest->x - x, ey = nearest->y - y;
             const double d = std::max(1.0, std::hypot(ex, ey));
-            EXPECT_EQ(t.g.bullets[i].dx, b.dx + ex / d * GRAVITY_PULL) << "seed " << seed << " bullet " << i;
-            EXPECT_EQ(t.g.bullets[i].dy, b.dy + ey / d * GRAVITY_PULL) << "seed " << seed << " bullet " << i;
+            EXPECT_EQ(t.g.bullets[i].dx, b.dx + ex / d * 0.12) << "seed " << seed << " bullet " << i;
+            EXPECT_EQ(t.g.bullets[i].dy, b.dy + ey / d * 0.12) << "seed " << seed << " bullet " << i;
         }
     }
 }

@@ -20,12 +20,8 @@ constexpr double DEG = PI / 180.0;
 // A started game with an empty field, the player at (400, 300) and the clock at a fixed time.
 struct FireGame : TestGame {
     explicit FireGame(int wave = 1) {
-        g.ebullets.clear();
-        g.enemies.clear();
-        g.bosses.clear();
+        brakka::testing::empty_field_at(g, 400, 300);
         g.wave = wave;
-        g.player.x = 400;
-        g.player.y = 300;
         g.player.reflect = 0.0;
         g.player.time_slow_until = 0.0;
         clock.set(1'000'000.25);

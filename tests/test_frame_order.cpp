@@ -20,13 +20,8 @@ constexpr double PX = 480, PY = 400;
 struct RunningGame : TestGame {
     RunningGame() {
         start_run();
-        g.enemies.clear();
-        g.bosses.clear();
-        g.bullets.clear();
-        g.ebullets.clear();
+        brakka::testing::empty_field_at(g, PX, PY);
         g.enemies.reserve(16);
-        g.player.x = PX;
-        g.player.y = PY;
         g.player.inv = 0;
         g.player.score = 0;
     }
@@ -83,7 +78,7 @@ TEST(FrameOrder, ASwingsFirstHitsLandInTheFrameOfTheAttack) {
     t.step({}, held_of({Key::LCtrl, Key::Right}));
     ASSERT_TRUE(t.g.bullets.empty());
     ASSERT_EQ(t.g.melee_swings.size(), 1u);
-    EXPECT_EQ(e.hp, 1000 - t.g.MELEE.at("knife").dmg);
+    EXPECT_EQ(e.hp, 1000 - 1);
     EXPECT_GT(e.x, PX + 20) << "and pushed away";
 }
 

@@ -1,7 +1,6 @@
 // The run state, its reset, and the frame step's own rules.
 #include <gtest/gtest.h>
 
-#include "platform/pacing.h"
 #include "run/frame_step.h"
 #include "run/run_state.h"
 #include "screens/achievements.h"
@@ -233,30 +232,4 @@ TEST(FrameStepRules, ClearingWaveFourBringsTheFirstBoss) {
     EXPECT_EQ(t.g.wave, 5);
     EXPECT_EQ(t.g.bosses.size(), 1u);
     EXPECT_TRUE(t.g.enemies.empty());
-}
-
-TEST(Pacing, DeadlinesStayOnTheirGridWithoutDrift) {
-    FrameDeadline d(0, 1000);
-    std::uint64_t now = 0;
-    for (int frame = 1; frame <= 600; ++frame) {
-        now += 37;  // the frame's own work
-        now += d.wait_ticks(now);
-        ASSERT_EQ(now, static_cast<std::uint64_t>(frame) * 1000) << "frame " << frame;
-    }
-}
-
-TEST(Pacing, ALateFrameMovesTheDeadlineInsteadOfBursting) {
-    FrameDeadline d(0, 1000);
-    EXPECT_EQ(d.wait_ticks(100), 900u);   // deadline 1000
-    EXPECT_EQ(d.wait_ticks(2500), 0u);    // deadline 2000 missed: next is 3500, not 3000
-    EXPECT_EQ(d.next(), 3500u);
-    EXPECT_EQ(d.wait_ticks(2600), 900u);  // the frame after a late one still waits a whole period
-    // Never more than one frame per period, however short the frames are.
-    std::uint64_t now = 5000, frames = 0;
-    FrameDeadline e(now, 1000);
-    while (now < 65'000) {
-        now += 1 + e.wait_ticks(now + 1);
-        ++frames;
-    }
-    EXPECT_LE(frames, 60u);
 }

@@ -40,6 +40,17 @@ struct TestGame {
     Game g;
 };
 
+// Clears the field (enemies, bosses and both bullet lists) and stands the player at (x, y); the
+// rest of the run is left as it was.
+inline void empty_field_at(Game& g, double x, double y) {
+    g.enemies.clear();
+    g.bosses.clear();
+    g.bullets.clear();
+    g.ebullets.clear();
+    g.player.x = x;
+    g.player.y = y;
+}
+
 inline HeldKeys held_of(std::initializer_list<Key> keys) {
     HeldKeys h;
     for (Key k : keys) h.set(k);

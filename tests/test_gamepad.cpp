@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/gamepad.h"
-#include "platform/icon.h"
 #include "platform/window.h"
 #include "test_game.h"
 
@@ -493,9 +492,9 @@ TEST_F(GamepadPlatform, EveryScreenAndEveryActionOfPlayIsReachableFromAPadAlone)
     pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
     pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
     frame();
-    ASSERT_LT(g.player.weapon.mag, g.WEAPONS.at("pistol").mag);
+    ASSERT_LT(g.player.weapon.mag, 40);
     tap_b(SDL_CONTROLLER_BUTTON_X);
-    EXPECT_TRUE(g.player.weapon.reloading || g.player.weapon.mag == g.WEAPONS.at("pistol").mag);
+    EXPECT_TRUE(g.player.weapon.reloading || g.player.weapon.mag == 40);
 
     g.player.owned_weapons.insert("shotgun");
     g.player.owned_melee.insert("sword");
@@ -542,46 +541,4 @@ TEST_F(GamepadPlatform, EveryScreenAndEveryActionOfPlayIsReachableFromAPadAlone)
     ASSERT_EQ(g.state, GS::PAUSE);
     tap_b(SDL_CONTROLLER_BUTTON_BACK);
     EXPECT_FALSE(g.running);
-}
-
-// ---- the window: fullscreen keys and the icon ----
-
-TEST(WindowKeys, F11AndAltEnterToggleFullscreenAndNothingElseDoes) {
-    struct Case { SDL_Keycode k; Uint16 mod; bool toggles; };
-    for (auto c : {Case{SDLK_F11, KMOD_NONE, true}, Case{SDLK_F11, KMOD_LSHIFT, true},
-                   Case{SDLK_RETURN, KMOD_LALT, true}, Case{SDLK_RETURN, KMOD_RALT, true},
-                   Case{SDLK_KP_ENTER, KMOD_LALT, true}, Case{SDLK_RETURN, KMOD_NONE, false},
-                   Case{SDLK_RETURN, KMOD_LCTRL, false}, Case{SDLK_F10, KMOD_NONE, false},
-                   Case{SDLK_SPACE, KMOD_LALT, false}})
-        EXPECT_EQ(fullscreen_toggle_key(c.k, c.mod), c.toggles) << c.k << " mod " << c.mod;
-}
-
-TEST_F(GamepadPlatform, FullscreenKeysNeverReachTheGame) {
-    auto key = [](SDL_Keycode k, Uint16 mod) {
-        SDL_Event ev;
-        SDL_zero(ev);
-        ev.type = SDL_KEYDOWN;
-        ev.key.keysym.sym = k;
-        ev.key.keysym.mod = mod;
-        SDL_PushEvent(&ev);
-    };
-    poll();
-    key(SDLK_F11, KMOD_NONE);
-    key(SDLK_RETURN, KMOD_LALT);
-    key(SDLK_F11, KMOD_NONE);
-    key(SDLK_RETURN, KMOD_NONE);
-    EXPECT_EQ(poll_keys(), std::vector<Key>{Key::Return});
-}
-
-TEST(WindowIcon, TheEmbeddedIconIsTheAppIconAt64Pixels) {
-    constexpr int side = WINDOW_ICON_SIZE;
-    ASSERT_EQ(embedded_icon_size(), static_cast<std::size_t>(side * side * 4));
-    const unsigned char* px = embedded_icon_data();
-    auto alpha = [&](int x, int y) { return px[(y * side + x) * 4 + 3]; };
-    // A rounded square: clear corners, an opaque dark middle.
-    EXPECT_EQ(alpha(0, 0), 0);
-    EXPECT_EQ(alpha(side - 1, side - 1), 0);
-    EXPECT_EQ(alpha(side / 2, side / 2), 255);
-    EXPECT_EQ(alpha(side / 2, 3), 255);
-    EXPECT_LT(px[(3 * side + side / 2) * 4 + 0], 100);
 }

@@ -139,10 +139,14 @@ TEST(HudLayout, HitPointColourAndWholeNumberText) {
     // The thresholds follow max_hp.
     r.p().max_hp = 10;
     r.p().hp = 6.7;
-    EXPECT_EQ(hud_lines(r.t)[0].colour, GREEN);
+    auto lines = hud_lines(r.t);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].colour, GREEN);
     r.p().hp = 6.6;
-    EXPECT_EQ(hud_lines(r.t)[0].colour, AMBER);
-    EXPECT_EQ(hud_lines(r.t)[0].text, "HP 6/10");
+    lines = hud_lines(r.t);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].colour, AMBER);
+    EXPECT_EQ(lines[0].text, "HP 6/10");
 }
 
 TEST(HudLayout, ScoreLivesAndWaveAfterVictory) {
@@ -162,12 +166,16 @@ TEST(HudPassives, EachLabelAloneWithItsNumber) {
         SCOPED_TRACE(text);
         r.p() = base;
         on(r.p());
-        EXPECT_EQ(hud_lines(r.t)[5].text, text);
+        const auto lines = hud_lines(r.t);
+        ASSERT_EQ(lines.size(), 9u);
+        EXPECT_EQ(lines[5].text, text);
     }
     r.p() = base;
     r.p().ricochet = 4;
     r.p().golem = 1;  // the charges left, not the item's count
-    EXPECT_EQ(hud_lines(r.t)[5].text, "RICO4 BONESx1");
+    const auto lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[5].text, "RICO4 BONESx1");
 }
 
 TEST(HudPassives, AllElevenInFixedOrderWhateverTheOrderTaken) {
@@ -175,12 +183,14 @@ TEST(HudPassives, AllElevenInFixedOrderWhateverTheOrderTaken) {
     for (auto it = std::rbegin(LABELS); it != std::rend(LABELS); ++it) it->second(r.p());
     r.t.g.show_full = true;
     auto lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[5].text, "TRIPLE PIERCE LASER RICO2 MAGNET AURA REFLECT VAMP REGEN BONESx2 SHIELD");
     EXPECT_EQ(lines[5].y, 120);
     EXPECT_EQ(lines[6].text.rfind("Weapon: ", 0), 0u);
 
     r.t.g.show_full = false;
     lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[5].text, "TRIPLE PIERCE LASER RICO2 MAGNET AURA");
     EXPECT_EQ(lines[6].text, "+5 more (TAB)");
 }
@@ -200,6 +210,7 @@ TEST(HudPassives, EffectsWithoutALabelLeaveTheLineEmpty) {
     p.hp = 9;
     p.turrets.push_back({});
     const auto lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[5].text, "");
     EXPECT_EQ(lines[5].y, 120);
     EXPECT_EQ(lines[6].text.rfind("Weapon: ", 0), 0u);
@@ -227,6 +238,7 @@ TEST(HudPassives, ExactlySixLabelsNeedNoMoreLine) {
     HudRun r;
     give_labels(r.p(), 6);
     const auto lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[5].text, "TRIPLE PIERCE LASER RICO2 MAGNET AURA");
     EXPECT_EQ(lines[6].text.rfind("Weapon: ", 0), 0u);
     EXPECT_EQ(lines[6].y, 158);
@@ -259,6 +271,7 @@ TEST(HudActives, CooldownKindsShowCdAndWcd) {
     r.p().actives.set("DQ2", {now - 19.5, 3});
     r.p().actives.set("HL4", {0.0, 10});
     const auto lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 14u);
     expect_lines({lines.begin() + 5, lines.begin() + 9},
                  {
                      {"- Black Hole 1 : WCD", 12, 116, GRAY, FontId::FONT_XS},
@@ -287,6 +300,7 @@ TEST(HudActives, ManyActivesPushTheLowerLinesDown) {
     }
     // All 28: families BH, DQ, EQ, HL, IC, NV, SN, each by level.
     const auto lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 38u);
     EXPECT_EQ(lines[5].text, "- Black Hole 1 : READY");
     EXPECT_EQ(lines[9].text, "- Decoy 1 : READY");
     EXPECT_EQ(lines[32].text, "- Hourglass 4 : READY");
@@ -303,6 +317,7 @@ TEST(HudWeapons, WeaponAndMeleeLines) {
     p.melee.name = "katana";
     p.melee.cd_t = -3;
     auto lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[6].text, "Weapon: SHOTGUN  Ammo: 40/6  Res: 12  (RELOAD...)");
     EXPECT_EQ(lines[7].text, "Melee: KATANA  Range:60  Arc:100  CD:0");
 
@@ -310,6 +325,7 @@ TEST(HudWeapons, WeaponAndMeleeLines) {
     p.melee.name = "hammer";
     p.melee.cd_t = 17;
     lines = hud_lines(r.t);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[6].text, "Weapon: SHOTGUN  Ammo: 40/6  Res: 12");
     EXPECT_EQ(lines[7].text, "Melee: HAMMER  Range:50  Arc:70  CD:17");
 }
@@ -333,7 +349,9 @@ TEST(HudRightSide, AltWaveAndAchievementCount) {
     const DrawCall* ach = hud_text(r.t, "ACH 2/11");
     ASSERT_NE(ach, nullptr);
     EXPECT_EQ(ach->tx, 1280 - 140);
-    EXPECT_EQ(hud_text(r.t, "ALT WAVE: HORDE")->tx, 1280 - 240);
+    const DrawCall* alt = hud_text(r.t, "ALT WAVE: HORDE");
+    ASSERT_NE(alt, nullptr);
+    EXPECT_EQ(alt->tx, 1280 - 240);
 }
 
 TEST(HudRightSide, AchievementCountCarriesIntoTheNextRun) {

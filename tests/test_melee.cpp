@@ -19,12 +19,9 @@ struct Melee : ::testing::Test {
     Game& g = t.g;
 
     void SetUp() override {
-        g.enemies.clear();
+        brakka::testing::empty_field_at(g, 300, 200);
         g.enemies.reserve(16);  // keeps references from enemy_at valid
-        g.bosses.clear();
         g.melee_swings.clear();
-        g.player.x = 300;
-        g.player.y = 200;
         g.player.score = 0;
         t.sound.clear();
     }
@@ -216,7 +213,7 @@ TEST_F(Melee, SwordEdgeAtFortyAndFortyOneDegreesAtEveryRadius) {
             Enemy& e = enemy_polar(r, c.deg);
             attack("sword", 1, 0);
             update_melee(g, FRAME);
-            EXPECT_EQ(e.hp, c.hit ? 100 - g.MELEE.at("sword").dmg : 100) << c.deg << " deg at " << r << " px";
+            EXPECT_EQ(e.hp, c.hit ? 100 - 2 : 100) << c.deg << " deg at " << r << " px";
         }
     }
 }

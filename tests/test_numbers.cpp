@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/colour.h"
 #include "base/numbers.h"
 #include "base/ordered_map.h"
 #include "base/rng.h"
@@ -105,4 +106,12 @@ TEST(RngTest, SameSeedSameSequence) {
         if (x != c.random()) differs = true;
     }
     EXPECT_TRUE(differs);
+}
+
+TEST(Palette, NamedColoursHoldTheirValues) {
+    struct Case { const char* name; Colour got, want; };
+    for (auto c : {Case{"WHITE", WHITE, {255, 255, 255}}, Case{"GRAY", GRAY, {150, 150, 150}},
+                   Case{"CYAN", CYAN, {90, 210, 255}}, Case{"YELLOW", YELLOW, {255, 220, 60}}}) {
+        EXPECT_EQ(c.got, c.want) << c.name;
+    }
 }

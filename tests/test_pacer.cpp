@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pacer.h"
+#include "platform/pacing.h"
 
 using namespace brakka;
 
@@ -271,4 +272,42 @@ TEST(PlatformPacing, AnEarlyStartSurvivesInterruptionsAndAClockThatWentBack) {
     const std::uint64_t back = clock.t - 60'000 * MS;
     frame(pacer, clock, 5 * MS);
     EXPECT_LE(clock.t - back, 2 * P);
+}
+
+// ---- the period and the deadline arithmetic beneath the pacer ----
+
+TEST(PlatformPacing, AFramePeriodIsNeverShorterThanASixtiethOfASecond) {
+    // A period rounded down would let a little more than 60 frames through each second.
+    struct Case { std::uint64_t freq; std::uint64_t period; };
+    for (auto c : {Case{1'000'000'000, 16'666'667}, Case{1'000'000, 16'667}, Case{600, 10}, Case{10'000'000, 166'667}}) {
+        const std::uint64_t p = frame_period_ticks(c.freq, 60.0);
+        EXPECT_EQ(p, c.period) << c.freq;
+        EXPECT_GE(60 * p, c.freq) << c.freq;
+    }
+}
+
+TEST(Pacing, DeadlinesStayOnTheirGridWithoutDrift) {
+    FrameDeadline d(0, 1000);
+    std::uint64_t now = 0;
+    for (int frame = 1; frame <= 600; ++frame) {
+        now += 37;  // the frame's own work
+        now += d.wait_ticks(now);
+        ASSERT_EQ(now, static_cast<std::uint64_t>(frame) * 1000) << "frame " << frame;
+    }
+}
+
+TEST(Pacing, ALateFrameMovesTheDeadlineInsteadOfBursting) {
+    FrameDeadline d(0, 1000);
+    EXPECT_EQ(d.wait_ticks(100), 900u);   // deadline 1000
+    EXPECT_EQ(d.wait_ticks(2500), 0u);    // deadline 2000 missed: next is 3500, not 3000
+    EXPECT_EQ(d.next(), 3500u);
+    EXPECT_EQ(d.wait_ticks(2600), 900u);  // the frame after a late one still waits a whole period
+    // Never more than one frame per period, however short the frames are.
+    std::uint64_t now = 5000, frames = 0;
+    FrameDeadline e(now, 1000);
+    while (now < 65'000) {
+        now += 1 + e.wait_ticks(now + 1);
+        ++frames;
+    }
+    EXPECT_LE(frames, 60u);
 }

@@ -20,8 +20,7 @@ struct Field {
     TestGame t;
     Game& g = t.g;
     Field() {
-        g.player.x = PX;
-        g.player.y = PY;
+        brakka::testing::empty_field_at(g, PX, PY);
         t.sound.clear();
     }
     Pickup& passive_at(const char* key, double x, double y) {
@@ -45,7 +44,7 @@ struct Predicted {
 
 Predicted predict_kill_drop(Rng r, const Game& g) {
     Predicted p;
-    if (!(r.random() < DROP_RATE * (1 + g.player.luck))) return p;
+    if (!(r.random() < 0.065 * (1 + g.player.luck))) return p;
     p.item = true;
     p.passive = r.random() < 0.6;
     if (p.passive) {

@@ -239,16 +239,6 @@ TEST(PlatformKeys, TranslatesTheGamesKeys) {
         EXPECT_EQ(translate_key(c.sdl), c.key) << c.sdl;
 }
 
-TEST(PlatformPacing, AFramePeriodIsNeverShorterThanASixtiethOfASecond) {
-    // A period rounded down would let a little more than 60 frames through each second.
-    struct Case { Uint64 freq; Uint64 period; };
-    for (auto c : {Case{1'000'000'000, 16'666'667}, Case{1'000'000, 16'667}, Case{600, 10}, Case{10'000'000, 166'667}}) {
-        const Uint64 p = frame_period_ticks(c.freq, 60.0);
-        EXPECT_EQ(p, c.period) << c.freq;
-        EXPECT_GE(60 * p, c.freq) << c.freq;
-    }
-}
-
 // The real platform layer on the dummy video driver, fed through SDL's own event queue.
 TEST(PlatformEvents, RepeatsAreNoPressesModifiersComeFromTheModStateAndCloseEndsTheLoop) {
     Platform p;

@@ -23,8 +23,7 @@ struct SceneFixture : ::testing::Test {
     void SetUp() override {
         reset(t.g);
         t.clock.set(T0);
-        p().x = 480;
-        p().y = 460;
+        brakka::testing::empty_field_at(t.g, 480, 460);
     }
     void draw_at(double now) {
         t.clock.set(now);

@@ -24,8 +24,7 @@ struct WeaponFixture : ::testing::Test {
     WeaponState& w() { return t.g.player.weapon; }
     void SetUp() override {
         reset(t.g);
-        p().x = 400;
-        p().y = 300;
+        brakka::testing::empty_field_at(t.g, 400, 300);
         t.sound.clear();
     }
     // The two sub-steps of a frame that own firing: controls, then the reload tick.
