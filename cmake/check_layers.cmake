@@ -14,9 +14,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
 
-# The folders of src/, bottom to top. The core library is built from BRAKKA_CORE_DIRS and nothing
-# else, and a folder that is in no list fails the check, so a new one cannot be compiled without
-# being held to the rules, nor be held to them without being compiled.
+# The core's folders of src/, bottom to top (platform/ is the SDL layer above them all). The core
+# library is built from BRAKKA_CORE_DIRS and nothing else, and a folder of src/ in no list fails
+# the check, so a new one is never compiled without being held to the rules, nor the reverse.
 set(BRAKKA_SUBSYSTEM_DIRS run combat enemies items render audio screens)
 set(BRAKKA_CORE_DIRS base ${BRAKKA_SUBSYSTEM_DIRS} game shell)
 
