@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: unit, end-to-end, package and the
-# benchmark smoke run in Release; then the unit tests again under ASan + UBSan.
+# Installs what is missing, builds, and runs every test: unit, end-to-end, package, build, the
+# benchmark smoke run and the fuzzer in Release; then the unit tests again under ASan + UBSan,
+# whose run must replay the Release build's digest sequence.
+# Every option a check depends on is passed here, so a build directory configured by anything
+# else (an older script, a hand-run cmake) cannot silently drop one.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-ensure_packages "${BUILD_PKGS[@]}" "${TEST_PKGS[@]}"
+ensure_packages "${PLAY_PKGS[@]}" "${TEST_PKGS[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+release=build/release
 
 echo "== Release build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRAKKA_WERROR=ON >/dev/null
-cmake --build build/release -j "$jobs"
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DBRAKKA_TESTS=ON -DBRAKKA_BENCH=ON -DBRAKKA_WERROR=ON -DBRAKKA_SANITIZE=OFF -DBRAKKA_HARDEN=ON \
+      -DBRAKKA_FUZZ=OFF -DBRAKKA_FUZZ_RUN=ON -DBRAKKA_DIGEST_REFERENCE= >/dev/null
+cmake --build "$release" -j "$jobs"
 echo "== Release tests"
-(cd build/release && ctest --output-on-failure -j "$jobs")
+(cd "$release" && ctest --output-on-failure -j "$jobs")
 
 echo "== Sanitizer build (ASan + UBSan)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAKKA_SANITIZE=ON -DBRAKKA_WERROR=ON \
-      -DBRAKKA_BENCH=OFF >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DBRAKKA_TESTS=ON -DBRAKKA_BENCH=OFF -DBRAKKA_WERROR=ON -DBRAKKA_SANITIZE=ON \
+      -DBRAKKA_FUZZ=OFF -DBRAKKA_FUZZ_RUN=OFF \
+      -DBRAKKA_DIGEST_REFERENCE="$PWD/$release/digest_sequence.txt" >/dev/null
 cmake --build build/asan -j "$jobs" --target brakka_tests
 echo "== Sanitizer tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

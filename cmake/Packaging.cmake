@@ -2,7 +2,7 @@
 include(GNUInstallDirs)
 
 set(BRAKKA_APP_ID "io.github.brakka.Gloomvault")
-set(BRAKKA_PACKAGING_DIR "${CMAKE_SOURCE_DIR}/packaging")
+set(BRAKKA_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 set(BRAKKA_ICON_SVG "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.svg")
 set(BRAKKA_ICON_SIZES 48 64 128 256)
 
@@ -59,7 +59,7 @@ endif()
 find_program(BRAKKA_GZIP gzip REQUIRED)
 set(_brakka_docs "")
 foreach(doc changelog brakka.6)
-  set(out "${CMAKE_BINARY_DIR}/packaging/${doc}")
+  set(out "${PROJECT_BINARY_DIR}/packaging/${doc}")
   add_custom_command(OUTPUT "${out}.gz"
     COMMAND "${CMAKE_COMMAND}" -E copy "${BRAKKA_PACKAGING_DIR}/${doc}" "${out}"
     COMMAND "${BRAKKA_GZIP}" -9nf "${out}"
@@ -69,9 +69,9 @@ foreach(doc changelog brakka.6)
   list(APPEND _brakka_docs "${out}.gz")
 endforeach()
 add_custom_target(brakka_docs ALL DEPENDS ${_brakka_docs})
-install(FILES "${BRAKKA_PACKAGING_DIR}/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+install(FILES "${BRAKKA_PACKAGING_DIR}/copyright" "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-install(FILES "${CMAKE_BINARY_DIR}/packaging/brakka.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "${PROJECT_BINARY_DIR}/packaging/brakka.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # ---- raster icons for launchers that do not read SVG ----
 # rsvg-convert renders most faithfully; ImageMagick is the fallback. Without either,
@@ -89,7 +89,7 @@ endif()
 
 set(_brakka_icon_pngs "")
 foreach(size IN LISTS BRAKKA_ICON_SIZES)
-  set(dir "${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps")
+  set(dir "${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps")
   set(png "${dir}/${BRAKKA_APP_ID}.png")
   if(BRAKKA_RSVG_CONVERT)
     set(render "${BRAKKA_RSVG_CONVERT}" -w ${size} -h ${size} -o "${png}" "${BRAKKA_ICON_SVG}")
@@ -154,6 +154,11 @@ if(BRAKKA_HARDEN AND NOT BRAKKA_SANITIZE AND NOT BRAKKA_FUZZ)
 endif()
 
 # ---- Debian package ----
+# Only for the game built on its own: a tree that adds it with add_subdirectory() packages itself
+# (CPack writes its configuration into the top-level build directory).
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
 set(CPACK_GENERATOR "DEB")
 # Write values into CPackConfig.cmake as they are (the description has quotes).
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -161,14 +166,13 @@ set(CPACK_PACKAGE_NAME "brakka")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "the Brakka+ developers")
 set(CPACK_PACKAGE_CONTACT "the Brakka+ developers <developers@brakka.github.io>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://brakka.github.io/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard arcade shooter: survive 100 waves of letter enemies")
 set(CPACK_PACKAGE_DESCRIPTION [=[Brakka+ — Gloomvault is a single-player arcade shooter played on the keyboard.
 The player, an "@", survives 100 waves of letter-shaped enemies that fire
 bullet patterns, with a three-phase boss fight every fifth wave. Four ranged
 weapons with magazines, five melee weapons, 47 passive items and 28 active
 abilities, achievements and a bestiary. Every sound is synthesised at start-up.]=])
-set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
@@ -200,6 +204,6 @@ include(CPack)
 
 if(BRAKKA_TESTS)
   add_test(NAME package_deb
-    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/packaging/check_package.sh" "${CMAKE_BINARY_DIR}")
+    COMMAND bash "${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh" "${PROJECT_BINARY_DIR}")
   set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 300)
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the table of frame-time figures, which it also
-# writes to docs/performance.md:
+# writes with the method to build/bench/performance.md (and to docs/performance.md with
+# --write-doc, so measuring never changes the tree unless asked):
 #   - median time per frame (real and CPU) over repetitions, and its share of a 60 fps frame;
 #   - heap allocations per measured frame (operator new, counted in the benchmark binary);
 #   - text-cache hit rate of the measured frames;
@@ -16,26 +17,27 @@
 #     and 1920 x 1080 with the real platform layer under Xvfb (scripts/bench_process.sh): CPU
 #     share of one core, peak resident memory, present intervals; also with SDL's texture
 #     framebuffer forced, for comparison.
-# Options: --quick (fewer and shorter repetitions), --no-valgrind, --no-doc.
-# `scripts/bench.sh process [SECONDS]` runs only the process table and puts it into
-# docs/performance.md in place of the one there (unless --no-doc).
+# Options: --quick (fewer and shorter repetitions), --no-valgrind, --write-doc.
+# `scripts/bench.sh process [SECONDS]` runs only the process table, writes it to
+# build/bench/process.md and, with --write-doc, puts it into docs/performance.md in place of the
+# one there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 REPS=5
 MIN_TIME=0.5
 VALGRIND=1
-WRITE_DOC=1
+WRITE_DOC=0
 PROCESS_ONLY=0
 PROCESS_SECONDS=10
 for arg in "$@"; do
     case "$arg" in
         --quick) REPS=3; MIN_TIME=0.1; PROCESS_SECONDS=4 ;;
         --no-valgrind) VALGRIND=0 ;;
-        --no-doc) WRITE_DOC=0 ;;
+        --write-doc) WRITE_DOC=1 ;;
         process) PROCESS_ONLY=1 ;;
         [0-9]*) PROCESS_SECONDS=$arg ;;
-        *) echo "usage: $0 [process [SECONDS]] [--quick] [--no-valgrind] [--no-doc]" >&2; exit 2 ;;
+        *) echo "usage: $0 [process [SECONDS]] [--quick] [--no-valgrind] [--write-doc]" >&2; exit 2 ;;
     esac
 done
 
@@ -62,6 +64,7 @@ if [ "$PROCESS_ONLY" = 1 ]; then
     TMP=$(mktemp -d)
     trap 'rm -rf "$TMP"' EXIT
     process_table | tee "$TMP/process.md"
+    cp "$TMP/process.md" "$BUILD/process.md"
     if [ "$WRITE_DOC" = 1 ] && grep -qF "$PROCESS_BEGIN" docs/performance.md; then
         awk -v b="$PROCESS_BEGIN" -v e="$PROCESS_END" -v f="$TMP/process.md" '
             $0 == b { while ((getline l < f) > 0) print l; skip = 1; next }
@@ -212,12 +215,10 @@ startup_line() {
 } > "$TMP/performance.md"
 
 cat "$TMP/performance.md"
-if [ "$WRITE_DOC" = 1 ]; then
-    mkdir -p docs
-    {
-        cat "$TMP/performance.md"
-        echo
-        cat <<'NOTES'
+{
+    cat "$TMP/performance.md"
+    echo
+    cat <<'NOTES'
 ## How the figures are made
 
 **Scenarios.** Every benchmark builds a started `Game` with a fixed seed and a manual clock
@@ -394,5 +395,9 @@ Where the cost went, and what changed:
   is drawn, so the canvas clears it all), text and filled circles — and, in the X server,
   copying the whole 1920 × 1080 frame each present.
 NOTES
-    } > docs/performance.md
+} > "$BUILD/performance.md"
+echo "written to $BUILD/performance.md" >&2
+if [ "$WRITE_DOC" = 1 ]; then
+    cp "$BUILD/performance.md" docs/performance.md
+    echo "written to docs/performance.md" >&2
 fi

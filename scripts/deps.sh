@@ -1,10 +1,14 @@
 # Debian packages the project needs, and the one function that installs the missing ones.
 # Sourced by run.sh and test.sh.
 
-BUILD_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-            libfontconfig-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev)
-TEST_PKGS=(xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev valgrind
-           desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base openbox)
+# Building and playing: all a player needs (run.sh).
+PLAY_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+           libfontconfig-dev fonts-dejavu-core)
+# Testing on top of that (test.sh): unit tests and benchmarks, the real game under X, the fuzzer,
+# valgrind, and the package's validators.
+TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
+           xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev valgrind
+           desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base)
 
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
 ensure_packages() {

@@ -19,7 +19,8 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRAKKA_FUZZ=ON -DBRAKKA_SANITIZE=ON -DBRAKKA_TESTS=OFF -DBRAKKA_BENCH=OFF "${launcher[@]}" >/dev/null
+    -DBRAKKA_FUZZ=ON -DBRAKKA_SANITIZE=ON -DBRAKKA_TESTS=OFF -DBRAKKA_BENCH=OFF -DBRAKKA_WERROR=OFF \
+    -DBRAKKA_FUZZ_RUN=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --target fuzz_iterate -j "$(nproc 2>/dev/null || echo 2)"
 
 mkdir -p "$work" "$build/artifacts"

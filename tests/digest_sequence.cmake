@@ -1,7 +1,11 @@
 # Writes the digest sequence of the fixed scenario (DigestSequence.FixedScenario) to OUT and, when
-# REFERENCE names an existing file, requires the two sequences to be identical: the sanitizer
-# build must replay the Release build's run bit for bit.
+# REFERENCE is given, requires the two sequences to be identical (the sanitizer build must replay
+# the Release build's run bit for bit). A reference that was given and is missing fails: a
+# comparison that was asked for never passes by not happening.
 #   cmake -DTEST_BIN=... -DOUT=... [-DREFERENCE=...] -P digest_sequence.cmake
+if(REFERENCE AND NOT EXISTS "${REFERENCE}")
+  message(FATAL_ERROR "no reference sequence at ${REFERENCE} (build and test the Release build first)")
+endif()
 set(ENV{BRAKKA_DIGEST_OUT} "${OUT}")
 file(REMOVE "${OUT}")
 execute_process(COMMAND "${TEST_BIN}" --gtest_filter=DigestSequence.FixedScenario RESULT_VARIABLE rc)
@@ -10,10 +14,6 @@ if(NOT rc EQUAL 0 OR NOT EXISTS "${OUT}")
 endif()
 if(NOT REFERENCE)
   message(STATUS "digest sequence written to ${OUT}")
-  return()
-endif()
-if(NOT EXISTS "${REFERENCE}")
-  message(STATUS "SKIPPED: no reference sequence at ${REFERENCE} (build and test the Release build first)")
   return()
 endif()
 file(SHA256 "${OUT}" h_mine)
