@@ -210,8 +210,12 @@ std::size_t play(FrameRecorder& r, const Frame& f) {
     for (std::size_t i = from; i < to; ++i) {
         const Op& op = r.op(i);
         if (op.kind == OpKind::fill) r.filled(f.fill_draws);
-        if (op.kind == OpKind::text) EXPECT_EQ(r.text_of(op), f.score);
-        if (op.kind == OpKind::polygon) EXPECT_TRUE(std::equal(tri, tri + 3, r.points_of(op)));
+        if (op.kind == OpKind::text) {
+            EXPECT_EQ(r.text_of(op), f.score);
+        }
+        if (op.kind == OpKind::polygon) {
+            EXPECT_TRUE(std::equal(tri, tri + 3, r.points_of(op)));
+        }
     }
     return to - from;
 }
@@ -259,7 +263,7 @@ TEST(FrameRecorder, AFrameTooLongToRecordIsNeverARepeat) {
     for (const Case& c : cases) {
         FrameRecorder r;
         const std::string text(c.text, 'x');
-        const std::vector<Point> pts(static_cast<std::size_t>(c.points), Point{1, 2});
+        const std::vector<Point> pts(static_cast<std::size_t>(std::max(c.points, 1)), Point{1, 2});
         // Twice the same frame: the second would be a repeat if the first had been recorded whole.
         for (int round = 0; round < 2; ++round) {
             r.begin({0, 0, 0});
