@@ -270,7 +270,7 @@ TEST(FrameRecorder, AFrameTooLongToRecordIsNeverARepeat) {
             std::size_t recorded = 1;
             Op rect;
             rect.kind = OpKind::fill_rect;
-            for (std::size_t i = 1; i < c.rects; ++i) recorded += r.record(rect);
+            for (std::size_t i = 1; i < c.rects; ++i) recorded += r.record(rect, {}, pts.data(), 0);
             EXPECT_EQ(recorded, c.rects == 0 ? 1 : c.rects) << c.what << ": all that fits is recorded";
             Op last;
             last.kind = c.text ? OpKind::text : c.points ? OpKind::polygon : OpKind::fill_rect;
