@@ -54,8 +54,8 @@ class Meter {
 public:
     explicit Meter(World& w) : w_(w), allocs0_(alloc_count()) {
         if (FontSet* f = w.fonts()) {
-            hits0_ = f->hits;
-            misses0_ = f->misses;
+            hits0_ = f->cache().hits;
+            misses0_ = f->cache().misses;
         }
     }
     // Holds the scenario's load; called before every measured frame.
@@ -72,8 +72,8 @@ public:
         const double allocs = static_cast<double>(alloc_count() - allocs0_ - excluded_);
         state.counters["allocs_per_frame"] = benchmark::Counter(allocs, benchmark::Counter::kAvgIterations);
         if (FontSet* f = w_.fonts()) {
-            const double hits = static_cast<double>(f->hits - hits0_);
-            const double misses = static_cast<double>(f->misses - misses0_);
+            const double hits = static_cast<double>(f->cache().hits - hits0_);
+            const double misses = static_cast<double>(f->cache().misses - misses0_);
             state.counters["text_hit_pct"] = hits + misses > 0 ? 100.0 * hits / (hits + misses) : 100.0;
         }
         state.counters["enemies"] = static_cast<double>(g.enemies.size());

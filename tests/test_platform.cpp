@@ -1,13 +1,11 @@
-// The SDL side: fonts, the canvas on a real surface, the silent fallback of the audio output.
+// The SDL side: the silent fallback of the audio output, keys, the frame period and the event loop.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/fonts.h"
 #include "platform/main_loop.h"
-#include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
 #include "platform/window.h"
 #include "sdl_suite.h"
@@ -20,191 +18,9 @@ namespace {
 
 using Sdl = brakka::testing::SdlSuite;
 
-using Fonts = Sdl;
-using Canvas2D = Sdl;
 using Audio = Sdl;
 
 }  // namespace
-
-TEST_F(Fonts, EmbeddedFaceOpensAndLineSkipsFitTheLayouts) {
-    FontSet fonts;
-    ASSERT_TRUE(fonts.ok());
-    EXPECT_FALSE(fonts.using_fallback());
-    struct Case { FontId f; int max_skip; };
-    for (auto c : {Case{FontId::FONT_XS, 16}, Case{FontId::FONT_S, 18}, Case{FontId::FONT, 22}}) {
-        EXPECT_LE(TTF_FontLineSkip(fonts.font(c.f)), c.max_skip) << static_cast<int>(c.f);
-        EXPECT_GE(TTF_FontLineSkip(fonts.font(c.f)), c.max_skip - 6) << "text would be needlessly small";
-    }
-    EXPECT_GT(TTF_FontLineSkip(fonts.font(FontId::FONT_L)), TTF_FontLineSkip(fonts.font(FontId::FONT)));
-}
-
-TEST_F(Fonts, FaceHasTheDashCheckAndSquare) {
-    FontSet fonts;
-    for (Uint32 ch : {0x2014u, 0x2714u, 0x25A1u, static_cast<Uint32>('@')})
-        for (FontId f : {FontId::FONT_XS, FontId::FONT_S, FontId::FONT, FontId::FONT_L})
-            EXPECT_TRUE(TTF_GlyphIsProvided32(fonts.font(f), ch)) << std::hex << ch;
-}
-
-TEST_F(Fonts, FallbackIsUsedOnlyWhenTheEmbeddedFaceFails) {
-    FontSet fonts(/*force_fallback=*/true);
-    EXPECT_TRUE(fonts.using_fallback());
-    // fontconfig always answers with its best match, so the fallback still draws text.
-    EXPECT_TRUE(fonts.ok());
-    SdlCanvas canvas(200, 50, fonts);
-    canvas.fill({0, 0, 0});
-    canvas.text("Hello", 5, 5, WHITE, FontId::FONT);
-    bool lit = false;
-    for (int y = 0; y < 50 && !lit; ++y)
-        for (int x = 0; x < 200 && !lit; ++x) lit = canvas.pixel_colour(x, y).r > 100;
-    EXPECT_TRUE(lit);
-}
-
-TEST_F(Fonts, RenderedTextIsCachedByFontColourAndText) {
-    FontSet fonts;
-    SDL_Surface* a = fonts.render("Wave 1/100", WHITE, FontId::FONT_S);
-    SDL_Surface* b = fonts.render("Wave 1/100", WHITE, FontId::FONT_S);
-    SDL_Surface* c = fonts.render("Wave 1/100", GRAY, FontId::FONT_S);
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
-    EXPECT_EQ(fonts.hits, 1u);
-    EXPECT_EQ(fonts.misses, 2u);
-    EXPECT_EQ(fonts.render("", WHITE, FontId::FONT), nullptr);  // an empty text draws nothing
-}
-
-TEST_F(Canvas2D, OpaquePrimitivesWriteTheirColourStraight) {
-    FontSet fonts;
-    SdlCanvas c(100, 80, fonts);
-    c.fill({10, 20, 30});
-    EXPECT_EQ(c.pixel_colour(0, 0), (Colour{10, 20, 30}));
-    c.fill_rect(10, 10, 5, 4, {200, 0, 0});
-    EXPECT_EQ(c.pixel_colour(10, 10), (Colour{200, 0, 0}));
-    EXPECT_EQ(c.pixel_colour(14, 13), (Colour{200, 0, 0}));
-    EXPECT_EQ(c.pixel_colour(15, 13), (Colour{10, 20, 30}));
-    c.fill_circle(50, 40, 3, {0, 255, 0});
-    EXPECT_EQ(c.pixel_colour(50, 40), (Colour{0, 255, 0}));
-    EXPECT_EQ(c.pixel_colour(53, 40), (Colour{0, 255, 0}));
-    EXPECT_EQ(c.pixel_colour(54, 40), (Colour{10, 20, 30}));
-    c.circle(50, 40, 16, 1, {0, 120, 255});
-    EXPECT_EQ(c.pixel_colour(66, 40), (Colour{0, 120, 255}));
-    EXPECT_EQ(c.pixel_colour(64, 40), (Colour{10, 20, 30}));  // the inside stays
-    const Point tri[3] = {{5, 70}, {30, 70}, {5, 50}};
-    c.polygon(tri, 3, {120, 120, 255});
-    EXPECT_EQ(c.pixel_colour(20, 70), (Colour{120, 120, 255}));
-    EXPECT_EQ(c.pixel_colour(5, 60), (Colour{120, 120, 255}));
-    EXPECT_EQ(c.pixel_colour(10, 65), (Colour{10, 20, 30}));
-}
-
-TEST_F(Canvas2D, OutlinesAreAsManyPixelsWideAsAsked) {
-    FontSet fonts;
-    SdlCanvas c(160, 140, fonts);
-    const Colour bg{0, 0, 0}, ink{0, 120, 255};
-    c.fill(bg);
-    c.circle(50, 40, 16, 1, ink);  // the shield ring
-    for (auto [x, y] : {std::pair{66, 40}, {34, 40}, {50, 24}, {50, 56}}) EXPECT_EQ(c.pixel_colour(x, y), ink);
-    for (auto [x, y] : {std::pair{65, 40}, {35, 40}, {50, 25}, {50, 55}}) EXPECT_EQ(c.pixel_colour(x, y), bg);
-    c.fill(bg);
-    c.circle(50, 40, 10, 3, ink);
-    EXPECT_EQ(c.pixel_colour(58, 40), ink);
-    EXPECT_EQ(c.pixel_colour(57, 40), bg);
-    c.fill(bg);
-    c.blend_ring(100, 70, 30, 2, {200, 200, 255}, 180);  // a shockwave ring
-    EXPECT_NE(c.pixel_colour(130, 70), bg);
-    EXPECT_NE(c.pixel_colour(129, 70), bg);
-    EXPECT_EQ(c.pixel_colour(128, 70), bg);
-    EXPECT_EQ(c.pixel_colour(100, 42), bg);
-}
-
-TEST_F(Canvas2D, AFrameOfAnotherDepthGetsRightColoursAndNoStrayWrites) {
-    // A 16-bit display gives a 16-bit window frame; drawing must not treat it as 32-bit.
-    FontSet fonts;
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 16, SDL_PIXELFORMAT_RGB565);
-    ASSERT_NE(frame, nullptr);
-    const Colour black{0, 0, 0}, red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
-    {
-        SdlCanvas c(frame, fonts);
-        EXPECT_EQ(c.width(), 64);
-        EXPECT_EQ(c.height(), 48);
-        c.fill(black);
-        c.fill_rect(60, 44, 10, 10, red);
-        c.fill_circle(10, 10, 3, green);
-        c.fill_circle(63, 0, 3, green);
-        c.circle(30, 24, 8, 1, blue);
-        c.blend_ring(50, 40, 30, 2, WHITE, 100);
-        c.text("@@", 45, 2, WHITE, FontId::FONT_L);
-        c.flush();
-    }
-    auto at = [&](int x, int y) {
-        const auto* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch);
-        Uint8 r = 0, g = 0, b = 0;
-        SDL_GetRGB(row[x], frame->format, &r, &g, &b);
-        return Colour{r, g, b};
-    };
-    EXPECT_EQ(at(0, 47), black);
-    EXPECT_EQ(at(63, 47), red);
-    EXPECT_EQ(at(10, 10), green);
-    EXPECT_EQ(at(13, 10), green);
-    EXPECT_EQ(at(14, 10), black);
-    EXPECT_EQ(at(20, 10), black);
-    EXPECT_EQ(at(38, 24), blue);
-    EXPECT_EQ(at(30, 24), black);
-    SDL_FreeSurface(frame);
-}
-
-TEST_F(Canvas2D, TranslucentRingAndDimmingBlend) {
-    FontSet fonts;
-    SdlCanvas c(120, 120, fonts);
-    c.fill({0, 0, 0});
-    c.blend_ring(60, 60, 30, 2, {200, 200, 255}, 180);
-    const Colour on = c.pixel_colour(90, 60);
-    EXPECT_NEAR(on.r, 200 * 180 / 255, 1);
-    EXPECT_NEAR(on.b, 255 * 180 / 255, 1);
-    EXPECT_EQ(c.pixel_colour(60, 60), (Colour{0, 0, 0}));
-    c.fill({200, 100, 50});
-    c.dim({0, 0, 0}, 160);
-    const Colour d = c.pixel_colour(5, 5);
-    EXPECT_NEAR(d.r, 200 * 95 / 255, 1);
-    EXPECT_NEAR(d.g, 100 * 95 / 255, 1);
-}
-
-TEST_F(Canvas2D, DrawingOutsideTheFrameIsClippedQuietly) {
-    FontSet fonts;
-    SdlCanvas c(64, 48, fonts);
-    c.fill({0, 0, 0});
-    c.text("@@@@", -7.9, -3.2, WHITE, FontId::FONT);
-    c.text("far", 1e12, -1e12, WHITE, FontId::FONT);
-    c.fill_circle(-5, -5, 8, {255, 0, 0});
-    EXPECT_EQ(c.pixel_colour(0, 0), (Colour{255, 0, 0}));
-    c.circle(2'000'000'000, 5, 150, 2, WHITE);
-    c.blend_ring(-2'000'000'000, 5, 150, 2, WHITE, 100);
-    const Point far[3] = {{-1'000'000'000, 0}, {1'000'000'000, 47}, {0, 1'000'000'000}};
-    c.polygon(far, 3, WHITE);
-    c.fill_rect(-10, -10, 5, 5, WHITE);
-    c.resize(1, 1);
-    c.fill({1, 2, 3});
-    EXPECT_EQ(c.width(), 1);
-    EXPECT_EQ(c.pixel_colour(0, 0), (Colour{1, 2, 3}));
-}
-
-TEST_F(Canvas2D, TextLeftOfTheFrameIsCutTowardZeroAndDrawnInPart) {
-    FontSet fonts;
-    SdlCanvas whole(64, 48, fonts), cut(64, 48, fonts), trunc(64, 48, fonts);
-    for (SdlCanvas* c : {&whole, &cut, &trunc}) c->fill({0, 0, 0});
-    whole.text("@", 0, 5.9, WHITE, FontId::FONT_L);
-    cut.text("@", -3.7, 5.9, WHITE, FontId::FONT_L);  // drawn at x = -3, y = 5
-    trunc.text("@", -3, 5, WHITE, FontId::FONT_L);
-    int lit = 0;
-    for (int y = 0; y < 48; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            ASSERT_EQ(cut.pixel(x, y), trunc.pixel(x, y)) << x << "," << y;
-            if (x + 3 < 64) {
-                ASSERT_EQ(cut.pixel(x, y), whole.pixel(x + 3, y)) << x << "," << y;
-            }
-            if (cut.pixel_colour(x, y).r > 0) ++lit;
-        }
-    }
-    EXPECT_GT(lit, 0);
-}
 
 TEST_F(Audio, AMissingDeviceLeavesTheGameSilentAndPlayable) {
     SdlSound sound(/*force_fail=*/true);

@@ -10,7 +10,7 @@ bool prefer_direct_framebuffer(std::string_view video_driver) {
 void drop_framebuffer_preference() { SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION); }
 
 FrameUpdate frame_update(const SdlCanvas& canvas, std::vector<SDL_Rect>& scratch) {
-    const Damage& d = canvas.damage();
+    const ChangedTiles& d = canvas.changed_tiles();
     if (d.empty()) return {FrameUpdate::Kind::nothing, {}};
     if (!d.rects(scratch)) return {FrameUpdate::Kind::whole, {}};
     return {FrameUpdate::Kind::places, scratch};

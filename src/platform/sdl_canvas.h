@@ -1,5 +1,8 @@
 #pragma once
-// The canvas on a 32-bit SDL surface: the window's frame, or an offscreen surface of our own.
+// The canvas on a 32-bit SDL surface: the primitives, written straight into the frame, and the
+// clear that wipes only the places drawn since the last fill. The surface, the blends that give
+// SDL's pixels, the recording of a frame's calls and the changed tiles each have a file of
+// their own.
 #include <SDL.h>
 
 #include <cstdint>
@@ -7,9 +10,11 @@
 #include <vector>
 
 #include "base/canvas.h"
-#include "platform/damage.h"
+#include "base/frame_recorder.h"
+#include "platform/changed_tiles.h"
 #include "platform/fonts.h"
-
+#include "platform/frame_surface.h"
+#include "platform/sdl_blend.h"
 namespace brakka {
 
 class SdlCanvas final : public Canvas {
@@ -25,8 +30,8 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    int width() const override { return surface_ ? surface_->w : 0; }
-    int height() const override { return surface_ ? surface_->h : 0; }
+    int width() const override { return surf() ? surf()->w : 0; }
+    int height() const override { return surf() ? surf()->h : 0; }
     void resize(int w, int h) override;
 
     void fill(Colour c) override;
@@ -39,10 +44,10 @@ public:
     void text(std::string_view t, double x, double y, Colour c, FontId f) override;
 
     // Puts what was drawn onto the frame; call before presenting it, and before reading the
-    // frame's pixels or damage() by other means than pixel().
+    // frame's pixels or changed_tiles() by other means than pixel().
     void flush();
 
-    SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* surface() const { return surf(); }
     // Not const: a frame's calls may still be waiting to be drawn (see set_skip_identical).
     Uint32 pixel(int x, int y);  // for tests
     Colour pixel_colour(int x, int y);
@@ -53,20 +58,19 @@ public:
     // surface() by any other means.
     void invalidate() {
         dirty_all_ = true;
-        damage_.add_all();
+        changed_.add_all();
         forget_frame();
     }
     // Off: every fill clears the whole frame (the reference the partial clear is tested against).
     void set_partial_clear(bool on) {
         partial_clear_ = on;
         dirty_all_ = true;
-        damage_.add_all();
+        changed_.add_all();
         forget_frame();
     }
     // Each frame's calls, from its fill on, are recorded and drawn together at flush() (or
-    // when the frame's pixels are read). Menus and still overlays draw the very same calls
-    // every frame: a frame that repeats the last one in full leaves the frame's pixels as they
-    // are, since a frame begun with a fill depends on its calls alone.
+    // when the frame's pixels are read); a frame that repeats the last one in full leaves the
+    // frame's pixels as they are (see FrameRecorder).
     // Off: every call draws at once (the reference in tests).
     void set_skip_identical(bool on) {
         settle();
@@ -75,62 +79,34 @@ public:
     }
 
     // Where the frame changed since it was last presented: every place drawn, cleared or dimmed.
-    const Damage& damage() const { return damage_; }
+    const ChangedTiles& changed_tiles() const { return changed_; }
     // The frame was presented: changes count from here.
     void presented() {
         settle();
-        damage_.clear();
+        changed_.clear();
     }
     // The window lost what it showed (uncovered, say): the next present sends all of it.
-    void damage_all() { damage_.add_all(); }
+    void resend_all() { changed_.add_all(); }
     // Off: text goes through SDL_BlitSurface (the reference the own text blit is tested against).
     void set_fast_text(bool on) {
         settle();
         fast_text_allowed_ = on;
         forget_frame();
     }
-    bool fast_text_active() const { return fast_text_; }
-
-    // SDL's blend of a layer pixel (c, alpha) over every level 0-255 of the red, green and blue
-    // channels of one frame format.
-    struct LayerBlend {
-        Uint32 format = 0;
-        Colour c{};
-        int alpha = 0;
-        Uint8 level[3][256] = {};
-        bool shift_formula = false;  // every entry is (c * alpha >> 8) + (d * (255 - alpha) >> 8)
-    };
+    bool fast_text_active() const { return text_blit_.matched(); }
 
 private:
-    // One recorded draw call. Text bytes and polygon points live in the stream's arenas at
-    // [at, at + len); the text position is kept bit for bit.
-    enum class OpKind : std::uint8_t { fill, fill_rect, fill_circle, circle, polygon, blend_ring, dim, text };
-    struct Op {
-        OpKind kind = OpKind::fill;
-        std::uint8_t font = 0;
-        int a = 0, b = 0, c = 0, d = 0, e = 0;
-        Colour col{};
-        std::uint64_t x = 0, y = 0;
-        std::uint32_t at = 0, len = 0;
-        friend bool operator==(const Op&, const Op&) = default;
-    };
-    // A frame's calls from its fill on, in storage made once: a frame with more calls than fit
-    // is not recorded (whole = false) and is never taken for a repeat.
-    struct Stream {
-        std::vector<Op> ops;
-        std::vector<char> chars;
-        std::vector<Point> points;
-        bool whole = false;
-        void reserve();
-        void clear();
-    };
+    using Op = FrameRecorder::Op;
+    using OpKind = FrameRecorder::OpKind;
+
+    SDL_Surface* surf() const { return frame_.get(); }
 
     // Records a call; true when it is left to settle(), false when the caller draws it now.
     bool defer(Op& op, std::string_view t = {}, const Point* pts = nullptr, int n = 0);
     void settle();  // the frame's pixels made true
     void forget_frame() {
         settle();
-        synced_ = false;
+        calls_.forget();
     }
     void replay(const Op& op);
 
@@ -146,21 +122,16 @@ private:
     Uint32 map(Colour c) const;
     void mark(long long x, long long y, long long w, long long h);  // drawn since the last fill
     void clear_all(Uint32 px);
-    bool text_blit_matches_sdl();
-    const LayerBlend* layer_blend(Colour c, int alpha);
     void span(int y, int x0, int x1, Uint32 px);  // clipped horizontal run
     void put(int x, int y, Uint32 px);
     void line(int x0, int y0, int x1, int y1, Uint32 px);
-    bool lock();
-    void unlock();
-    void attach(SDL_Surface* frame);
-    void damage_dimmed();
+    bool lock() { return frame_.lock(); }
+    void unlock() { frame_.unlock(); }
+    void reserve();
+    void changed_anew(const SDL_Surface* frame);  // a new frame: all of it counts as changed
+    void dimmed_changed();
 
-    SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // what we draw on
-    bool owns_surface_ = false;
-    SDL_Surface* frame_ = nullptr;    // a frame not 32 bits deep, fed from the stand-in below
-    SDL_Surface* stand_in_ = nullptr;
+    FrameSurface frame_;
     FontSet& fonts_;
 
     std::vector<SDL_Rect> dirty_;  // capacity fixed at construction
@@ -172,24 +143,14 @@ private:
     const SDL_Surface* cleared_ = nullptr;
     int cleared_w_ = 0, cleared_h_ = 0;
 
-    Damage damage_;
+    ChangedTiles changed_;
 
     bool skip_identical_ = true;
-    Stream cur_, prev_;      // this frame's calls so far; the last whole frame's
-    bool synced_ = false;    // the frame holds what cur_[0, drawn_) draws (what prev_ draws
-                             // while none of cur_ is drawn)
-    std::size_t drawn_ = 0;  // cur_'s calls drawn so far; the rest wait for settle()
-    bool matching_ = false;  // cur_ so far repeats prev_[0, pos_)
-    std::size_t pos_ = 0;
+    FrameRecorder calls_;
 
     bool fast_text_allowed_ = true;
-    bool fast_text_ = false;      // SDL's blend gives the very pixels of our own loop
-    Uint32 probed_format_ = 0;    // destination format that answer was found for
-
-    // The blends asked of SDL so far: the pause layer and each alpha a fading ring passes through.
-    static constexpr std::size_t BLEND_CACHE = 256;
-    std::vector<LayerBlend> blends_;
-    std::size_t next_blend_ = 0;  // the entry a full cache replaces next
+    TextBlit text_blit_;
+    LayerBlends blends_;
 };
 
 }  // namespace brakka

@@ -132,7 +132,7 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(Event::resize(e.window.data1, e.window.data2));
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->damage_all();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->resend_all();
                 break;
             case SDL_KEYDOWN:
                 if (fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod)) {

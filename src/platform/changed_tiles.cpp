@@ -1,10 +1,10 @@
-#include "platform/damage.h"
+#include "platform/changed_tiles.h"
 
 #include <algorithm>
 
 namespace brakka {
 
-void Damage::reset(int w, int h) {
+void ChangedTiles::reset(int w, int h) {
     w_ = std::max(w, 0);
     h_ = std::max(h, 0);
     cols_ = (w_ + TILE - 1) / TILE;
@@ -17,7 +17,7 @@ void Damage::reset(int w, int h) {
     all_ = true;
 }
 
-void Damage::add(long long x, long long y, long long w, long long h) {
+void ChangedTiles::add(long long x, long long y, long long w, long long h) {
     if (all_) return;
     const long long x0 = std::max(x, 0LL), y0 = std::max(y, 0LL);
     const long long x1 = std::min(x + w, static_cast<long long>(w_));
@@ -34,13 +34,13 @@ void Damage::add(long long x, long long y, long long w, long long h) {
     }
 }
 
-void Damage::clear() {
+void ChangedTiles::clear() {
     if (all_ || marked_ > 0) std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{0});
     marked_ = 0;
     all_ = false;
 }
 
-bool Damage::rects(std::vector<SDL_Rect>& out) const {
+bool ChangedTiles::rects(std::vector<SDL_Rect>& out) const {
     out.clear();
     if (all_ || 2 * marked_ > tiles_.size()) return false;
     if (marked_ == 0) return true;

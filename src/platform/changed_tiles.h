@@ -8,7 +8,7 @@
 
 namespace brakka {
 
-class Damage {
+class ChangedTiles {
 public:
     static constexpr int TILE = 32;
 

@@ -1,11 +1,13 @@
 // The translucent rings and the pause dimming, blended straight into the frame, against SDL's own
 // blit of a real transparent layer onto a frame of the same pixel format: every level of every
-// colour channel, every alpha the game draws with.
+// colour channel, every alpha the game draws with, and the dimming four pixels at a time.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,5 +165,39 @@ TEST_F(TranslucentBlend, ARingTwoPixelsWideEqualsItsOwnLayer) {
             SDL_FreeSurface(sdl);
             SDL_FreeSurface(shape);
         }
+    }
+}
+
+// The dimming layer, four pixels at a time, gives SDL's own blend of a transparent layer on
+// every pixel of a row whose width is not a multiple of four, and leaves the frame opaque.
+TEST_F(TranslucentBlend, DimmingBlendsEveryPixelAsSdlBlendsALayer) {
+    FontSet fonts;
+    SdlCanvas c(37, 5, fonts);
+    std::mt19937 rng(5);
+    auto byte = [&] { return std::uniform_int_distribution<int>(0, 255)(rng); };
+    struct Case { Colour c; int alpha; };
+    for (auto k : {Case{{0, 0, 0}, 160}, Case{{255, 255, 255}, 1}, Case{{17, 200, 99}, 254}, Case{{5, 6, 7}, 255},
+                   Case{{250, 0, 128}, 300}}) {
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 37; ++x) c.fill_rect(x, y, 1, 1, {byte(), byte(), byte()});
+        SDL_Surface* sdl = SDL_ConvertSurfaceFormat(c.surface(), c.surface()->format->format, 0);
+        SDL_Surface* layer = SDL_CreateRGBSurfaceWithFormat(0, 37, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(sdl && layer);
+        SDL_FillRect(layer, nullptr, SDL_MapRGBA(layer->format, static_cast<Uint8>(k.c.r), static_cast<Uint8>(k.c.g),
+                                                 static_cast<Uint8>(k.c.b), static_cast<Uint8>(std::min(k.alpha, 255))));
+        SDL_SetSurfaceBlendMode(layer, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(layer, nullptr, sdl, nullptr);
+        c.dim(k.c, k.alpha);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 37; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(sdl->pixels) + y * sdl->pitch)[x],
+                           sdl->format, &r, &g, &b);
+                ASSERT_EQ(c.pixel_colour(x, y), (Colour{r, g, b})) << "alpha " << k.alpha << " at " << x << "," << y;
+                EXPECT_EQ(c.pixel(x, y) >> 24, 0xffu) << "the frame stays opaque";
+            }
+        }
+        SDL_FreeSurface(sdl);
+        SDL_FreeSurface(layer);
     }
 }

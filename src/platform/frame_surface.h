@@ -1,0 +1,55 @@
+#pragma once
+// The 32-bit surface a canvas draws on: the window's frame (fetched again after every resize),
+// an offscreen surface of its own, or a frame the caller keeps. A frame of another depth is
+// drawn through a 32-bit stand-in of its size and fed from it.
+#include <SDL.h>
+
+namespace brakka {
+
+inline Uint32* row_of(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<long>(y) * s->pitch);
+}
+
+// An ARGB surface of at least 1 x 1.
+SDL_Surface* make_offscreen(int w, int h);
+
+class FrameSurface {
+public:
+    FrameSurface() = default;
+    ~FrameSurface();
+    FrameSurface(const FrameSurface&) = delete;
+    FrameSurface& operator=(const FrameSurface&) = delete;
+
+    // Each returns the frame taken (null for none): what was drawn on it is unknown.
+    SDL_Surface* use_window(SDL_Window* window);
+    SDL_Surface* use_frame(SDL_Surface* frame);
+    SDL_Surface* make_own(int w, int h);
+    // A surface of the new size: an own one is made again, a window's fetched again (the old
+    // one is invalid after a resize); a caller's frame stays.
+    SDL_Surface* resize(int w, int h);
+
+    SDL_Surface* get() const { return surface_; }
+    bool is_callers() const { return !owns_ && !window_; }
+    // Feeds a frame of another depth from the stand-in.
+    void copy_to_frame();
+
+    bool lock() {
+        if (!surface_) return false;
+        if (SDL_MUSTLOCK(surface_)) return SDL_LockSurface(surface_) == 0;
+        return true;
+    }
+    void unlock() {
+        if (surface_ && SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    }
+
+private:
+    SDL_Surface* attach(SDL_Surface* frame);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // what is drawn on
+    bool owns_ = false;
+    SDL_Surface* frame_ = nullptr;    // a frame not 32 bits deep, fed from the stand-in below
+    SDL_Surface* stand_in_ = nullptr;
+};
+
+}  // namespace brakka
