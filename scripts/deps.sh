@@ -3,7 +3,7 @@
 
 BUILD_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
             libfontconfig-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev)
-TEST_PKGS=(xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev valgrind
+TEST_PKGS=(xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev valgrind gdb
            desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base openbox)
 
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
