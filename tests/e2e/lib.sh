@@ -260,3 +260,11 @@ wait_colour() {
     }
     wait_for "$limit" "$name: no more than ${args[8]} pixels of (${args[*]:4:3}) in ${args[2]}x${args[3]}+${args[0]}+${args[1]}" colour_seen
 }
+
+# valgrind_findings LOG: the summary lines of every process in a valgrind log (the game and any
+# child it forks) that report errors or memory definitely or indirectly lost; empty when clean.
+# No pipe into grep -q here: under pipefail its early exit can fail the writer and hide a match.
+valgrind_findings() {
+    grep -E "ERROR SUMMARY: [0-9,]+ errors|(definitely|indirectly) lost: [0-9,]+ bytes" "$1" |
+        grep -vE "ERROR SUMMARY: 0 errors|lost: 0 bytes" || true
+}

@@ -41,14 +41,7 @@ if [ "$rc" != "0" ]; then
     cat "$LOG" >&2 || true
     fail "the game under valgrind ended with status $rc (99: valgrind found errors or leaks)"
 fi
-grep -q "ERROR SUMMARY: 0 errors" "$LOG" || { cat "$LOG" >&2; fail "valgrind reported errors"; }
-for kind in "definitely lost" "indirectly lost"; do
-    line=$(grep "$kind:" "$LOG" || true)
-    # No line at all means nothing of that kind was left.
-    if [ -n "$line" ] && ! echo "$line" | grep -q "$kind: 0 bytes"; then
-        cat "$LOG" >&2
-        fail "valgrind: $line"
-    fi
-done
+findings=$(valgrind_findings "$LOG")
+[ -z "$findings" ] || fail "valgrind: $findings"
 echo "ok: a run played under valgrind with no memory errors and nothing of ours lost"
 grep -E "definitely|indirectly|possibly|still reachable|suppressed:" "$LOG" | sed 's/^==[0-9]*== */  /'
