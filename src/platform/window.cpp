@@ -2,8 +2,11 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdlib>
+#include <optional>
 #include <utility>
 
+#include "platform/display_check.h"
 #include "platform/icon.h"
 #include "platform/present.h"
 
@@ -64,11 +67,20 @@ Platform::~Platform() {
 }
 
 bool Platform::init() {
+    SDL_ClearError();  // what SDL says went wrong is then about this start-up
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        error_ = SDL_GetError();
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     sdl_up_ = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver()) {
+        const auto optional_of = [](const char* v) { return v ? std::optional<std::string_view>(v) : std::nullopt; };
+        if (check_display(driver, optional_of(SDL_GetHint(SDL_HINT_VIDEODRIVER))) == DisplayCheck::no_display) {
+            error_ = no_display_message(driver, optional_of(std::getenv("DISPLAY")),
+                                        optional_of(std::getenv("WAYLAND_DISPLAY")), SDL_GetError());
+            return false;
+        }
+    }
     // Pads are optional: without the subsystem the game plays from the keyboard. Buttons are
     // read by position, also on pads that print A where others have B.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
@@ -90,7 +102,7 @@ bool Platform::init() {
     }
     rects_.reserve(4096);
     if (!window_) {
-        error_ = SDL_GetError();
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     set_window_icon(window_);
@@ -99,7 +111,7 @@ bool Platform::init() {
     fonts_ = std::make_unique<FontSet>();
     canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
     if (!canvas_->surface()) {
-        error_ = SDL_GetError();
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     return true;

@@ -30,7 +30,8 @@ public:
     Platform& operator=(const Platform&) = delete;
 
     // Initialises SDL, opens the audio output, creates the window and the fonts.
-    // False (with error() set) when no window can be opened.
+    // False (with error() set, one line) when no window can be opened, and when SDL found no
+    // display and fell back to a driver that shows nothing which the user did not ask for.
     bool init();
     const std::string& error() const { return error_; }
 
