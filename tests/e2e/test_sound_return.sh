@@ -26,6 +26,7 @@ EOF
 
 PA_PID=""
 REC_PID=""
+now() { date +%s.%N; }
 stop_audio() {
     [ -n "$REC_PID" ] && kill "$REC_PID" 2>/dev/null || true
     [ -n "$PA_PID" ] && kill "$PA_PID" 2>/dev/null || true
@@ -57,7 +58,8 @@ stop_server() {
     fail "pulseaudio did not stop"
 }
 
-# record SECONDS FILE: what the null sink plays, as 16-bit mono at $RATE.
+# record SECONDS FILE: what the null sink plays, as 16-bit mono at $RATE. (An idle null sink
+# hands its monitor long blocks, so a recording's length says little about when it began.)
 record() {
     parec -d brakka_e2e.monitor --format=s16le --rate=$RATE --channels=1 --latency-msec=20 >"$2" &
     REC_PID=$!
@@ -74,11 +76,10 @@ peak() {
 
 # first_loud FILE: seconds into the recording of the first sample over the threshold (-1: none).
 first_loud() {
-    od -An -v -t d2 -w2 "$1" | awk -v t="$THRESHOLD" -v r=$RATE '{ v = $1 < 0 ? -$1 : $1
-        if (v > t * 32768) { printf "%.3f\n", (NR - 1) / r; found = 1; exit } } END { if (!found) print -1 }'
+    # Reads to the end: leaving early would end od with SIGPIPE.
+    od -An -v -t d2 -w2 "$1" | awk -v t="$THRESHOLD" -v r=$RATE '!found { v = $1 < 0 ? -$1 : $1
+        if (v > t * 32768) { at = (NR - 1) / r; found = 1 } } END { if (found) printf "%.3f\n", at; else print -1 }'
 }
-
-now() { date +%s.%N; }
 
 start_server
 start_x 960x540x24
@@ -100,12 +101,22 @@ green=$(count_colour "$menu" 420 274 120 30 0 255 120 40)
 
 start_server
 back_at=$(now)
-rec_at=$(now)
-record 6 "$WORK/after.raw"
+# The game's stream appears on the server when it reopens its output; what it plays is then
+# recorded, and the first loud sample in the recording is added to the wait.
+stream_at=""
+for _ in $(seq 120); do
+    if [ -n "$(pactl list short sink-inputs 2>/dev/null)" ]; then
+        stream_at=$(now)
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$stream_at" ] || fail "the game did not reconnect within 6 s of the server's return"
+record 2 "$WORK/after.raw"
 after=$(peak "$WORK/after.raw")
 loud=$(first_loud "$WORK/after.raw")
-[ "$loud" != "-1" ] || fail "no sound within 6 s of the server's return (peak $after)"
-delay=$(awk -v a="$back_at" -v r="$rec_at" -v l="$loud" 'BEGIN { printf "%.2f\n", r - a + l }')
+[ "$loud" != "-1" ] || fail "the game reconnected but nothing is heard (peak $after)"
+delay=$(awk -v a="$back_at" -v s="$stream_at" -v l="$loud" 'BEGIN { printf "%.2f\n", s - a + l }')
 awk -v d="$delay" -v m=$RETURN_LIMIT_S 'BEGIN { exit !(d <= m) }' || fail "sound came back after $delay s"
 
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$WORK/game.err")"
