@@ -4,7 +4,8 @@
 BUILD_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
             libfontconfig-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev)
 TEST_PKGS=(xvfb xdotool imagemagick x11-utils clang libclang-rt-14-dev valgrind
-           desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base openbox)
+           desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base openbox
+           pulseaudio pulseaudio-utils)
 
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
 ensure_packages() {
