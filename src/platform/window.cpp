@@ -126,6 +126,7 @@ void Platform::toggle_fullscreen() {
 
 void Platform::poll(std::vector<Event>& out, const PadView& view) {
     out.clear();
+    if (sound_) sound_->service();
     // The queue is drained in full every frame; the events held back last time come first.
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) waiting_.push_back(ev);
@@ -145,6 +146,10 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(Event::resize(e.window.data1, e.window.data2));
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->resend_all();
+                break;
+            case SDL_AUDIODEVICEREMOVED:
+                // Ours is the only output the game opens.
+                if (sound_ && !e.adevice.iscapture) sound_->device_removed();
                 break;
             case SDL_KEYDOWN:
                 if (fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod)) {
