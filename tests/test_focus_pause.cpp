@@ -156,8 +156,8 @@ TEST_F(FocusPlatform, FocusLostAndMinimisedAreAwayAndComingBackIsNothing) {
 
 TEST_F(FocusPlatform, NoKeyStaysHeldAcrossTheFocusChange) {
     key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
-    key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
     key(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP);
+    SDL_SetModState(KMOD_LSHIFT);  // what a Shift key pressed leaves in SDL
     poll(IN_PLAY);
     ASSERT_EQ(platform.held().bits, held_of({Key::W, Key::LShift, Key::Up}).bits);
 

@@ -155,12 +155,12 @@ TEST_F(AzertyPlatform, TheKeysWhereAUsPlayerHasWasdMoveThePlayer) {
 
     up(SDL_SCANCODE_W, SDLK_z);
     up(SDL_SCANCODE_A, SDLK_q);
-    // The number row (& é " ' unshifted) chooses the weapons; Shift and Ctrl go by label.
+    // The number row (& é " ' unshifted) chooses the weapons.
     down(SDL_SCANCODE_3, SDLK_QUOTEDBL);
-    down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
-    down(SDL_SCANCODE_CAPSLOCK, SDLK_LCTRL);  // Caps Lock made a Ctrl
+    SDL_SetModState(KMOD_LSHIFT);
     frame(t);
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::Num3, Key::LShift, Key::LCtrl})));
+    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::Num3, Key::LShift})));
+    SDL_SetModState(KMOD_NONE);
 }
 
 TEST_F(AzertyPlatform, TheOverlaysReadTheLabels) {

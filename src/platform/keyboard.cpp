@@ -75,6 +75,8 @@ bool looked_away(const SDL_Event& e) {
 void HeldKeyboard::track(const SDL_Event& e) {
     if (looked_away(e)) {
         release_all();
+        // Shift and Ctrl come from SDL's modifier state: let them go too.
+        SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & ~(KMOD_SHIFT | KMOD_CTRL)));
         return;
     }
     if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
@@ -83,7 +85,6 @@ void HeldKeyboard::track(const SDL_Event& e) {
     if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
     const auto i = static_cast<std::size_t>(sc);
     down_[i] = e.type == SDL_KEYDOWN;
-    label_[i] = e.key.keysym.sym;
 }
 
 void HeldKeyboard::add_held(HeldKeys& held) const {
@@ -91,9 +92,13 @@ void HeldKeyboard::add_held(HeldKeys& held) const {
         if (!down_[i]) continue;
         const Key place = key_by_place(static_cast<SDL_Scancode>(i));
         if ((place >= Key::A && place <= Key::Num9) || (place >= Key::Up && place <= Key::Right)) held.set(place);
-        const Key label = translate_key(label_[i]);
-        if (label >= Key::LShift && label <= Key::RCtrl) held.set(label);
     }
+    // By label, as SDL keeps them.
+    const SDL_Keymod mod = SDL_GetModState();
+    held.set(Key::LShift, (mod & KMOD_LSHIFT) != 0);
+    held.set(Key::RShift, (mod & KMOD_RSHIFT) != 0);
+    held.set(Key::LCtrl, (mod & KMOD_LCTRL) != 0);
+    held.set(Key::RCtrl, (mod & KMOD_RCTRL) != 0);
 }
 
 }  // namespace brakka

@@ -4,7 +4,6 @@
 // layout; the other screens go by label, so the letter a screen names is the letter pressed.
 #include <SDL.h>
 
-#include <array>
 #include <bitset>
 
 #include "base/keys.h"
@@ -35,12 +34,11 @@ class HeldKeyboard {
 public:
     void track(const SDL_Event& e);
     void release_all() { down_.reset(); }
-    // Letters, digits and arrows by place; Shift and Ctrl by label.
+    // Letters, digits and arrows by place; Shift and Ctrl by label, from SDL's modifier state.
     void add_held(HeldKeys& held) const;
 
 private:
     std::bitset<SDL_NUM_SCANCODES> down_;
-    std::array<SDL_Keycode, SDL_NUM_SCANCODES> label_{};  // of each key down, as it was pressed
 };
 
 }  // namespace brakka
