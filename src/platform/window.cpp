@@ -12,30 +12,6 @@
 
 namespace brakka {
 
-Key translate_key(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
-    switch (k) {
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_RETURN: return Key::Return;
-        case SDLK_KP_ENTER: return Key::KpEnter;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_MINUS: return Key::Minus;
-        case SDLK_EQUALS: return Key::Equals;
-        case SDLK_PLUS: return Key::Plus;
-        case SDLK_LSHIFT: return Key::LShift;
-        case SDLK_RSHIFT: return Key::RShift;
-        case SDLK_LCTRL: return Key::LCtrl;
-        case SDLK_RCTRL: return Key::RCtrl;
-        default: return Key::Unknown;
-    }
-}
-
 bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod) {
     return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
 }
@@ -129,9 +105,14 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
     if (sound_) sound_->service();
     // The queue is drained in full every frame; the events held back last time come first.
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) waiting_.push_back(ev);
+    while (SDL_PollEvent(&ev)) {
+        keyboard_.track(ev);
+        waiting_.push_back(ev);
+    }
+    pads_.feel(view);
     std::size_t done = 0;
-    while (done < waiting_.size()) {
+    bool hold_back = false;
+    while (done < waiting_.size() && !hold_back) {
         const SDL_Event& e = waiting_[done++];
         const std::size_t before = out.size();
         if (pads_.handle(e, view, out)) {
@@ -146,6 +127,11 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back(Event::resize(e.window.data1, e.window.data2));
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->resend_all();
+                if (looked_away(e)) {
+                    out.push_back(Event::away());
+                    // Play pauses on it: the pads' presses after it belong to the pause overlay.
+                    hold_back = view.state == GS::GAME;
+                }
                 break;
             case SDL_AUDIODEVICEREMOVED:
                 // Ours is the only output the game opens.
@@ -155,7 +141,7 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
                 if (fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod)) {
                     if (!e.key.repeat && window_) toggle_fullscreen();
                 } else if (!e.key.repeat) {
-                    out.push_back(Event::key_down(translate_key(e.key.keysym.sym)));
+                    out.push_back(key_event(e.key.keysym.scancode, e.key.keysym.sym));
                 }
                 break;
             default: break;
@@ -166,20 +152,7 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
 
 HeldKeys Platform::held() {
     HeldKeys h;
-    int n = 0;
-    const Uint8* state = SDL_GetKeyboardState(&n);
-    auto down = [&](SDL_Keycode k) {
-        const SDL_Scancode sc = SDL_GetScancodeFromKey(k);
-        return sc > SDL_SCANCODE_UNKNOWN && sc < n && state[sc] != 0;
-    };
-    for (SDL_Keycode k = SDLK_a; k <= SDLK_z; ++k) h.set(translate_key(k), down(k));
-    for (SDL_Keycode k = SDLK_0; k <= SDLK_9; ++k) h.set(translate_key(k), down(k));
-    for (SDL_Keycode k : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}) h.set(translate_key(k), down(k));
-    const SDL_Keymod mod = SDL_GetModState();
-    h.set(Key::LShift, (mod & KMOD_LSHIFT) != 0);
-    h.set(Key::RShift, (mod & KMOD_RSHIFT) != 0);
-    h.set(Key::LCtrl, (mod & KMOD_LCTRL) != 0);
-    h.set(Key::RCtrl, (mod & KMOD_RCTRL) != 0);
+    keyboard_.add_held(h);
     pads_.add_held(h);
     return h;
 }

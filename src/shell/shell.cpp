@@ -127,6 +127,8 @@ void startup(Game& g) {
     apply_audio_settings(g);
 }
 
+Key key_on_screen(const Event& ev, GS state) { return state == GS::GAME ? ev.place : ev.key; }
+
 void dispatch_key(Game& g, Key k) {
     switch (g.state) {
         case GS::MENU: menu_key(g, k); break;
@@ -152,7 +154,14 @@ void iterate(Game& g, std::span<const Event> events, const HeldKeys& held) {
         switch (ev.type) {
             case Event::Type::Quit: g.running = false; break;
             case Event::Type::Resize: g.canvas->resize(ev.w, ev.h); break;
-            case Event::Type::KeyDown: dispatch_key(g, ev.key); break;
+            case Event::Type::KeyDown: dispatch_key(g, key_on_screen(ev, g.state)); break;
+            case Event::Type::Away:
+                // Game rule: a run in play pauses, as Escape pauses it, when the player looks away
+                // (another window takes the focus, the window is minimised, the pad is pulled out),
+                // so nobody comes back to a wave that went on unseen. Coming back does not resume:
+                // the player resumes as always. Every other screen waits by itself.
+                if (g.state == GS::GAME) dispatch_key(g, Key::Escape);
+                break;
         }
     }
 
