@@ -37,8 +37,8 @@ public:
     SdlCanvas& canvas() { return *canvas_; }
     SdlSound& sound() { return *sound_; }
 
-    // Events for the game; the pads' buttons and sticks translate by the screen `view` shows.
-    // Pads are translated for the screen `view` shows (the title menu when not given).
+    // Events for the game; the pads' buttons and sticks translate by the screen `view` shows
+    // (the title menu when not given).
     void poll(std::vector<Event>& out, const PadView& view = {});
     // The keyboard's held keys and the pads'. Not const: a pad's one-snapshot keys are used up.
     HeldKeys held();

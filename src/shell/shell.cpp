@@ -72,7 +72,7 @@ void menu_key(Game& g, Key k) {
     }
 }
 
-// GAME and PAUSE share one table; the first matching row acts.
+// GAME and PAUSE share these keys; the first test that matches acts.
 void play_key(Game& g, Key k) {
     const bool paused = g.state == GS::PAUSE;
     if (k == Key::Escape) {
@@ -121,6 +121,8 @@ void startup(Game& g) {
     build_bosses(g);
     ensure_three_phases_hard(g);
     ach_setup(g);
+    // The registries are filled a second time, where start-up has always done it; the content
+    // is fixed, so this leaves them entry for entry as the first filling did.
     reg_items(g);
     reset(g);
     g.running = true;
@@ -143,9 +145,9 @@ void dispatch_key(Game& g, Key k) {
 }
 
 void iterate(Game& g, std::span<const Event> events, const HeldKeys& held) {
-    g.now = wall_now(g);
-    g.dt = g.now - g.last_time;
-    g.last_time = g.now;
+    const double now = wall_now(g);
+    g.dt = now - g.last_time;
+    g.last_time = now;
     g.held = held;
 
     for (const Event& ev : events) {
