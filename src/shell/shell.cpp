@@ -121,8 +121,9 @@ void startup(Game& g) {
     build_bosses(g);
     ensure_three_phases_hard(g);
     ach_setup(g);
-    // The registries are filled a second time, where start-up has always done it; the content
-    // is fixed, so this leaves them entry for entry as the first filling did.
+    // The registries are filled a second time, as the start-up sequence has it. The content is
+    // fixed, so this leaves them entry for entry as the first filling did; it is kept so that
+    // start-up runs its steps in their order.
     reg_items(g);
     reset(g);
     g.running = true;
