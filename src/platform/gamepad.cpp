@@ -62,12 +62,14 @@ struct HeldRow {
     Key key;
 };
 
+// The buttons that hold a key for as long as they are down.
 constexpr HeldRow HELD_TABLE[] = {
-    {SDL_CONTROLLER_BUTTON_X, Key::R},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Num1},
+    // button                        held key
+    {SDL_CONTROLLER_BUTTON_X,          Key::R},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP,    Key::Num1},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Num2},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Num3},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Num4},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN,  Key::Num3},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT,  Key::Num4},
 };
 
 int axis(const PadState& p, SDL_GameControllerAxis a) { return p.axes[static_cast<std::size_t>(a)]; }

@@ -72,7 +72,7 @@ void menu_key(Game& g, Key k) {
     }
 }
 
-// GAME and PAUSE share one table; the first matching row acts.
+// GAME and PAUSE share these keys; the first test that matches acts.
 void play_key(Game& g, Key k) {
     const bool paused = g.state == GS::PAUSE;
     if (k == Key::Escape) {
@@ -121,6 +121,9 @@ void startup(Game& g) {
     build_bosses(g);
     ensure_three_phases_hard(g);
     ach_setup(g);
+    // The registries are filled a second time, as the start-up sequence has it. The content is
+    // fixed, so this leaves them entry for entry as the first filling did; it is kept so that
+    // start-up runs its steps in their order.
     reg_items(g);
     reset(g);
     g.running = true;
@@ -145,9 +148,9 @@ void dispatch_key(Game& g, Key k) {
 }
 
 void iterate(Game& g, std::span<const Event> events, const HeldKeys& held) {
-    g.now = wall_now(g);
-    g.dt = g.now - g.last_time;
-    g.last_time = g.now;
+    const double now = wall_now(g);
+    g.dt = now - g.last_time;
+    g.last_time = now;
     g.held = held;
 
     for (const Event& ev : events) {
