@@ -25,6 +25,7 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
 coproc SHOTS { "$shots"; }
+shots_pid=$SHOTS_PID  # bash forgets it once the program has ended
 n=0
 while read -r word name <&"${SHOTS[0]}"; do
   [[ $word == shot ]] || continue
@@ -34,5 +35,5 @@ while read -r word name <&"${SHOTS[0]}"; do
   echo >&"${SHOTS[1]}"
   n=$((n + 1))
 done
-wait "$SHOTS_PID" || { echo "shots: brakka_shots failed" >&2; exit 1; }
+wait "$shots_pid" || { echo "shots: brakka_shots failed" >&2; exit 1; }
 [[ $n -eq 13 ]] || { echo "shots: $n frames instead of 13" >&2; exit 1; }

@@ -10,9 +10,8 @@ bool same_layout_as_argb(const SDL_PixelFormat* f) {
 
 }  // namespace
 
-bool TextBlit::matches_sdl(const SDL_PixelFormat* dst) {
+bool TextBlit::probe(const SDL_PixelFormat* dst) {
     const Uint32 fmt = dst->format;
-    if (fmt == probed_format_) return matches_;
     probed_format_ = fmt;
     matches_ = false;
     if (!same_layout_as_argb(dst)) return false;

@@ -93,10 +93,12 @@ inline void blit_text(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, 
 // varied destinations is blended both ways once per format.
 class TextBlit {
 public:
-    bool matches_sdl(const SDL_PixelFormat* dst);
+    // Inline: asked before every text draw, answered from the last probe almost always.
+    bool matches_sdl(const SDL_PixelFormat* dst) { return dst->format == probed_format_ ? matches_ : probe(dst); }
     bool matched() const { return matches_; }
 
 private:
+    bool probe(const SDL_PixelFormat* dst);
     bool matches_ = false;   // SDL's blend gives the very pixels of our own loop
     Uint32 probed_format_ = 0;  // destination format that answer was found for
 };
