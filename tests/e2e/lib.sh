@@ -100,9 +100,13 @@ diagnose() {
     set -e
 }
 
+# A test's own clean-up (its own servers, recorders): functions named here run at exit, after
+# the evidence of a failure is kept.
+EXIT_HOOKS=()
 on_exit() {
-    local rc=$?
+    local rc=$? hook
     [ "$rc" -eq 0 ] || diagnose
+    for hook in "${EXIT_HOOKS[@]}"; do "$hook" || true; done
     stop_process "$GAME_PID"
     stop_process "$WM_PID"
     stop_process "$XVFB_PID"

@@ -33,7 +33,7 @@ stop_audio() {
     REC_PID=""
     PA_PID=""
 }
-trap 'stop_audio; cleanup' EXIT
+EXIT_HOOKS+=(stop_audio)
 
 # start_server: the server in the foreground of a background job, so its pid is ours; returns
 # once clients can connect. (As root it warns that it is not meant for root, and runs.)
