@@ -1,5 +1,7 @@
 #include "platform/present.h"
 
+#include "platform/scaled_copy.h"
+
 namespace brakka {
 
 bool prefer_direct_framebuffer(std::string_view video_driver) {
@@ -26,6 +28,44 @@ bool present_frame(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>&
             rc = SDL_UpdateWindowSurfaceRects(window, u.places.data(), static_cast<int>(u.places.size()));
             break;
         case FrameUpdate::Kind::whole: rc = SDL_UpdateWindowSurface(window); break;
+    }
+    canvas.presented();
+    return rc == 0;
+}
+
+bool present_scaled(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>& scratch, ScaledWindow& shown) {
+    canvas.flush();
+    SDL_Surface* win = SDL_GetWindowSurface(window);
+    SDL_Surface* frame = canvas.surface();
+    const int s = canvas.scale();
+    if (!win || !frame) {
+        canvas.presented();
+        return false;
+    }
+    const bool fresh = win != shown.surface || win->w != shown.w || win->h != shown.h;
+    const ChangedTiles& d = canvas.changed_tiles();
+    int rc = 0;
+    if (fresh || d.all() || !d.empty()) {
+        const bool must_lock = SDL_MUSTLOCK(win);
+        if (must_lock && SDL_LockSurface(win) != 0) {
+            canvas.presented();
+            return false;
+        }
+        // Only the changed places are scaled, however many; what is sent is chosen as at s = 1.
+        if (fresh || !d.all_rects(scratch)) {
+            scale_place(frame, win, SDL_Rect{0, 0, frame->w, frame->h}, s);
+            black_edges(win, frame->w, frame->h, s);
+            scratch.clear();
+        } else {
+            for (SDL_Rect& r : scratch) r = scale_place(frame, win, r, s);
+        }
+        if (must_lock) SDL_UnlockSurface(win);
+        if (fresh || d.mostly() || scratch.empty()) {
+            rc = SDL_UpdateWindowSurface(window);
+        } else {
+            rc = SDL_UpdateWindowSurfaceRects(window, scratch.data(), static_cast<int>(scratch.size()));
+        }
+        shown = {win, win->w, win->h};
     }
     canvas.presented();
     return rc == 0;
