@@ -1,5 +1,7 @@
 #include "platform/present.h"
 
+#include <cstring>
+
 #include "platform/scaled_copy.h"
 
 namespace brakka {
@@ -51,13 +53,25 @@ bool present_scaled(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>
             canvas.presented();
             return false;
         }
-        // Only the changed places are scaled, however many; what is sent is chosen as at s = 1.
-        if (fresh || !d.all_rects(scratch)) {
+        // Only the changed places are scaled, however many, and within them only the pixels
+        // that differ from the frame shown; what is sent is chosen as at s = 1.
+        const bool known = !fresh && shown.frame_w == frame->w && shown.frame_h == frame->h;
+        if (!known) {
+            shown.frame.resize(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h));
+            shown.frame_w = frame->w;
+            shown.frame_h = frame->h;
+            for (int y = 0; y < frame->h; ++y)
+                std::memcpy(shown.frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame->w),
+                            static_cast<const Uint8*>(frame->pixels) + static_cast<long>(y) * frame->pitch,
+                            static_cast<std::size_t>(frame->w) * sizeof(Uint32));
             scale_place(frame, win, SDL_Rect{0, 0, frame->w, frame->h}, s);
             black_edges(win, frame->w, frame->h, s);
             scratch.clear();
+        } else if (!d.all_rects(scratch)) {
+            scale_place(frame, win, SDL_Rect{0, 0, frame->w, frame->h}, s, shown.frame.data());
+            scratch.clear();
         } else {
-            for (SDL_Rect& r : scratch) r = scale_place(frame, win, r, s);
+            for (SDL_Rect& r : scratch) r = scale_place(frame, win, r, s, shown.frame.data());
         }
         if (must_lock) SDL_UnlockSurface(win);
         if (fresh || d.mostly() || scratch.empty()) {
@@ -65,7 +79,9 @@ bool present_scaled(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>
         } else {
             rc = SDL_UpdateWindowSurfaceRects(window, scratch.data(), static_cast<int>(scratch.size()));
         }
-        shown = {win, win->w, win->h};
+        shown.surface = win;
+        shown.w = win->w;
+        shown.h = win->h;
     }
     canvas.presented();
     return rc == 0;
