@@ -37,8 +37,9 @@ bool present_frame(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>&
 struct ScaledWindow {
     const SDL_Surface* surface = nullptr;
     int w = 0, h = 0;
-    std::vector<Uint32> frame;
-    int frame_w = 0, frame_h = 0;
+    int frame_w = 0, frame_h = 0, scale = 0;
+    std::vector<Uint32> frame;  // what the window shows, when frame_known
+    bool frame_known = false;
 };
 // For a canvas at scale s > 1: copies the changed places s-fold onto the window's surface
 // (all of it, with black edges, when the window surface is new) and sends those places.
