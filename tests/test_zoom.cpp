@@ -387,3 +387,39 @@ TEST(ZoomPixels, AtTwoAndThreeTheWindowShowsTheFrameWithEveryPixelAnExactBlockAn
         }
     }
 }
+
+// Zooming in and out in the same window: after each zoom and present, the window is the new
+// frame in blocks and everything past it black (the strips a larger frame had drawn on too).
+TEST(ZoomPixels, AfterEachZoomTheWindowShowsTheNewFrameAndBlackPastIt) {
+    EnvVar scale("BRAKKA_SCALE", "1");
+    Platform p;
+    ASSERT_TRUE(p.init()) << p.error();
+    size_window(p, 1925, 1083);
+    ManualClock clock;
+    SilentSound sound;
+    Game g(clock, p.canvas(), sound, 777);
+    startup(g);
+    const Uint32 black = SDL_MapRGB(SDL_GetWindowSurface(p.window())->format, 0, 0, 0);
+    std::vector<Event> events;
+    for (int s : {2, 3, 1, 3, 2}) {
+        ASSERT_TRUE(p.zoom_to(s)) << s;
+        for (int frame = 0; frame < 3; ++frame) {
+            p.poll(events);
+            clock.advance(1.0 / 60);
+            iterate(g, events, {});
+            p.draw();
+            p.present();
+        }
+        const Picture win = window_picture(p.window());
+        const int fw = p.canvas().width(), fh = p.canvas().height();
+        ASSERT_EQ(fw, 1925 / s);
+        ASSERT_EQ(fh, 1083 / s);
+        long long wrong = 0;
+        for (int y = 0; y < win.h; ++y)
+            for (int x = 0; x < win.w; ++x) {
+                const bool inside = x < fw * s && y < fh * s;
+                wrong += win.at(x, y) != (inside ? p.canvas().pixel(x / s, y / s) : black);
+            }
+        EXPECT_EQ(wrong, 0) << "s = " << s;
+    }
+}
