@@ -174,9 +174,9 @@ void World::build() {
 void World::tick() {
     Game& g = *game_;
     clock_.advance(FRAME_DT);
-    g.now = clock_.now();
-    g.dt = g.now - g.last_time;
-    g.last_time = g.now;
+    const double now = clock_.now();
+    g.dt = now - g.last_time;
+    g.last_time = now;
 }
 
 void World::frame_step_now() {

@@ -1,6 +1,7 @@
 // Fuzzes the main-loop iteration: the input bytes become key presses, held keys, frame times
-// (zero, tiny, huge), clock jumps both ways, window resizes from 1 × 1 to 8192 × 8192 and quit
-// requests, fed to a fresh Game. After every iteration the run's invariants must hold.
+// (zero, tiny, huge), clock jumps both ways, window resizes from 1 × 1 to 8192 × 8192, quit
+// requests and the player looking away, fed to a fresh Game. After every iteration the run's
+// invariants must hold.
 //
 // Two operations reach states a player reaches only after long play, so the fuzzer gets there in
 // a few bytes: moving to a later wave with the field cleared, and taking an item of the registry.
@@ -83,10 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Session s(in.next());
     while (!in.empty() && s.frames < MAX_FRAMES) {
         const std::uint8_t op = in.next();
-        switch (op % 12) {
+        switch (op % 13) {
             case 0:
-            case 1:
-            case 2: s.pending.push_back(Event::key_down(key_of(in.next()))); break;
+            case 1: s.pending.push_back(Event::key_down(key_of(in.next()))); break;
+            case 2: {
+                // On another layout a press's label and place name two different keys.
+                const Key label = key_of(in.next());
+                s.pending.push_back(Event::key_down(label, key_of(in.next())));
+                break;
+            }
             case 3: {
                 const Key k = key_of(in.next());
                 s.held.set(k, !s.held[k]);
@@ -129,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (s.g.actives.size() > 0) pick_active(s.g, s.g.actives.entry(b % s.g.actives.size()).first);
                 break;
             }
+            case 12: s.pending.push_back(Event::away()); break;
         }
     }
     if (!s.pending.empty()) s.frame(1.0 / 60);

@@ -7,8 +7,9 @@ PLAY_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
 # Testing on top of that (test.sh): unit tests and benchmarks, the real game under X, the fuzzer,
 # valgrind, and the package's validators.
 TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
-           xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev valgrind
-           desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base)
+           xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev valgrind gdb
+           desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base
+           pulseaudio pulseaudio-utils)
 
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
 ensure_packages() {

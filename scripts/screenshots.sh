@@ -30,7 +30,7 @@ die() { echo "screenshots: $*" >&2; exit 1; }
 
 # The X server picks a free display number itself and writes it to fd 3.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 960x540x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do

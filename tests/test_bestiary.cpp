@@ -146,13 +146,22 @@ TEST(BestiaryRows, WeaponsTabInFull) {
     }
 }
 
-TEST(BestiaryRows, SameEveryTime) {
+// The content, the ultras' patterns drawn at start-up included, holds for the whole program:
+// runs played and restarted leave every row as it was.
+TEST(BestiaryRows, SameAcrossRunsAndRestarts) {
     TestGame t;
-    const auto a = bestiary_data(t.g);
-    const auto b = bestiary_data(t.g);
-    for (std::size_t tab = 0; tab < 5; ++tab) {
-        ASSERT_EQ(a[tab].size(), b[tab].size());
-        for (std::size_t i = 0; i < a[tab].size(); ++i) expect_row(a[tab][i], b[tab][i]);
+    const auto before = bestiary_data(t.g);
+    t.start_run();
+    for (int i = 0; i < 120; ++i) t.step();
+    t.press({Key::Escape});
+    t.press({Key::R});  // restart from the pause
+    for (int i = 0; i < 30; ++i) t.step();
+    ASSERT_EQ(t.g.state, GS::GAME);
+    const auto after = bestiary_data(t.g);
+    for (std::size_t tab = 0; tab < before.size(); ++tab) {
+        SCOPED_TRACE(tab);
+        ASSERT_EQ(after[tab].size(), before[tab].size());
+        for (std::size_t i = 0; i < before[tab].size(); ++i) expect_row(after[tab][i], before[tab][i]);
     }
 }
 

@@ -42,6 +42,17 @@ TEST_F(SettingsScreen, StartsWithDefaultsAndCursorOnFirstRow) {
     EXPECT_EQ(t.g.settings_cursor, 0);
 }
 
+// A Game holds the defaults from the moment it exists, before start-up has run.
+TEST(SettingsDefaults, ANewGameStartsWithThem) {
+    TestGame t(12345, 960, 540, false);
+    const Settings& s = t.g.settings;
+    EXPECT_EQ(s.master_vol, 0.9);
+    EXPECT_TRUE(s.music_on);
+    EXPECT_EQ(s.sfx_vol, 0.9);
+    EXPECT_EQ(s.difficulty, 1.0);
+    EXPECT_TRUE(s.autofire);
+}
+
 TEST_F(SettingsScreen, ValueTextsCutPercentagesAndRoundDifficultyToOneDigit) {
     struct Case {
         double master, sfx, difficulty;
@@ -169,11 +180,11 @@ TEST_F(SettingsScreen, OtherKeysChangeNothing) {
             settings_defaults(t.g);
             t.sound.clear();
             t.g.settings_cursor = row;
+            const Settings d = t.g.settings;
             settings_key(t.g, k);
             EXPECT_EQ(t.g.settings_cursor, row);
             EXPECT_EQ(t.g.state, GS::SETTINGS);
             EXPECT_TRUE(t.sound.calls.empty());
-            const Settings d{};
             EXPECT_TRUE(t.g.settings.master_vol == d.master_vol && t.g.settings.music_on == d.music_on &&
                         t.g.settings.sfx_vol == d.sfx_vol && t.g.settings.difficulty == d.difficulty &&
                         t.g.settings.autofire == d.autofire);

@@ -28,14 +28,20 @@ struct HeldKeys {
 };
 
 struct Event {
-    enum class Type : std::uint8_t { Quit, Resize, KeyDown };
+    // Away: the player looked away (the window lost the keyboard focus or was minimised, or a
+    // pad was pulled out).
+    enum class Type : std::uint8_t { Quit, Resize, KeyDown, Away };
     Type type = Type::KeyDown;
-    Key key = Key::Unknown;
+    // A key press carries two readings; the shell takes the one the screen showing reads.
+    Key key = Key::Unknown;    // by the key's label: what the menus and overlays name
+    Key place = Key::Unknown;  // by where the key sits, named as on a US keyboard: play
     int w = 0, h = 0;
 
-    static Event quit() { return {Type::Quit, Key::Unknown, 0, 0}; }
-    static Event resize(int w, int h) { return {Type::Resize, Key::Unknown, w, h}; }
-    static Event key_down(Key k) { return {Type::KeyDown, k, 0, 0}; }
+    static Event quit() { return {Type::Quit, Key::Unknown, Key::Unknown, 0, 0}; }
+    static Event resize(int w, int h) { return {Type::Resize, Key::Unknown, Key::Unknown, w, h}; }
+    static Event key_down(Key k) { return {Type::KeyDown, k, k, 0, 0}; }
+    static Event key_down(Key label, Key place) { return {Type::KeyDown, label, place, 0, 0}; }
+    static Event away() { return {Type::Away, Key::Unknown, Key::Unknown, 0, 0}; }
 };
 
 }  // namespace brakka

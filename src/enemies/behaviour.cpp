@@ -110,6 +110,54 @@ const Decoy* live_decoy(const Game& g, double now) {
     return nullptr;
 }
 
+// The enemy's speed this frame: its own, slowed inside the player's aura and while frozen.
+double enemy_speed(const Player& p, const Enemy& e, double now) {
+    double s = e.spd;
+    if (p.aura_slow > 0 && distance(e.x, e.y, p.x, p.y) < std::max(40, p.aura_r))
+        s *= std::max(0.45, 1 - p.aura_slow);
+    // Game rule: a frozen enemy moves at half speed, the slowing that Ice Rounds promise; its
+    // fire timer runs on as usual, so every fire pattern keeps the rhythm the tables give it.
+    if (e.slow_until > now) s *= 0.5;
+    return s;
+}
+
+// The Phantom's attack is a jump, not a volley: once its timer runs out it lands on a random
+// spot and the timer is spent, so the fire test that follows never fires it.
+void phantom_jump(Game& g, Enemy& e) {
+    const bool jumps = e.pat == PAT::HOMING && e.type.starts_with('F');
+    if (!jumps || !(e.timer > e.delay)) return;
+    const int W = g.canvas->width();
+    e.x = static_cast<double>(g.rng.randint(50, std::max(50, W - 50)));
+    e.y = static_cast<double>(g.rng.randint(50, 300));
+    e.timer = 0.0;
+}
+
+// A boss steps into its next phase once its hit points fall to the phase's threshold, at most
+// one step a frame; the new phase brings its own pattern, delay, speed and behaviour.
+void change_boss_phase(Game& g, Boss& b) {
+    const int phases = b.phases ? static_cast<int>(b.phases->size()) : 0;
+    const double thr = b.max_hp * (1 - static_cast<double>(b.phase + 1) / std::max(1, phases));
+    if (!(b.hp <= thr && b.phase + 1 < phases)) return;
+    b.phase += 1;
+    const BossPhase& ph = (*b.phases)[static_cast<std::size_t>(b.phase)];
+    b.pat = ph.pat;
+    b.delay = ph.delay;
+    b.spd = ph.spd;
+    b.ai = ph.ai;
+    play_sfx(g, "phase");
+}
+
+// A boss at 0 hit points or below is defeated: score, a passive and a heart where it stood.
+void defeat_boss(Game& g, Boss& b) {
+    if (b.hp > 0) return;
+    b.dead = true;
+    const double x = b.x, y = b.y;
+    g.player.score += 50;
+    drop_passive(g, x, y);
+    drop_heart(g, x, y);
+    event_boss_down(g);
+}
+
 }  // namespace
 
 void update_enemy_ai(Game& g, Enemy& e, double dt) {
@@ -119,12 +167,7 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
     advance_behaviour(g, e, dt, {2.0, 4.0, 50, 50, 300}, enemy_switches);
 
     const double now = wall_now(g);
-    double s = e.spd;
-    if (p.aura_slow > 0 && distance(e.x, e.y, p.x, p.y) < std::max(40, p.aura_r))
-        s *= std::max(0.45, 1 - p.aura_slow);
-    // Game rule: a frozen enemy moves at half speed, the slowing that Ice Rounds promise; its
-    // fire timer runs on as usual, so every fire pattern keeps the rhythm the tables give it.
-    if (e.slow_until > now) s *= 0.5;
+    const double s = enemy_speed(p, e, now);
 
     switch (e.ai) {
         case AI::CHASE: {
@@ -159,12 +202,7 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
         case AI::SPECIAL: break;
     }
 
-    // The Phantom's attack is a jump, not a volley: its timer is spent before the fire test.
-    if (e.pat == PAT::HOMING && e.type.starts_with('F') && e.timer > e.delay) {
-        e.x = static_cast<double>(g.rng.randint(50, std::max(50, W - 50)));
-        e.y = static_cast<double>(g.rng.randint(50, 300));
-        e.timer = 0.0;
-    }
+    phantom_jump(g, e);
 }
 
 void update_enemies(Game& g, double dt) {
@@ -237,27 +275,8 @@ void update_bosses(Game& g, double dt) {
             // The quake ring is the player's own kind of shockwave: it hurts enemies only.
             if (b.quake) g.player.shockwaves.push_back(Shockwave{b.x, b.y, wall_now(g), 2.2});
         }
-
-        const int phases = b.phases ? static_cast<int>(b.phases->size()) : 0;
-        const double thr = b.max_hp * (1 - static_cast<double>(b.phase + 1) / std::max(1, phases));
-        if (b.hp <= thr && b.phase + 1 < phases) {
-            b.phase += 1;
-            const BossPhase& ph = (*b.phases)[static_cast<std::size_t>(b.phase)];
-            b.pat = ph.pat;
-            b.delay = ph.delay;
-            b.spd = ph.spd;
-            b.ai = ph.ai;
-            play_sfx(g, "phase");
-        }
-
-        if (b.hp <= 0) {
-            b.dead = true;
-            const double x = b.x, y = b.y;
-            g.player.score += 50;
-            drop_passive(g, x, y);
-            drop_heart(g, x, y);
-            event_boss_down(g);
-        }
+        change_boss_phase(g, b);
+        defeat_boss(g, b);
     }
     std::erase_if(g.bosses, [](const Boss& b) { return b.dead; });
 }

@@ -37,8 +37,7 @@ struct Game {
     GS state = GS::MENU;
     int menu_idx = 0;
     bool running = false;
-    double last_time = 0;
-    double now = 0;  // start of the current iteration
+    double last_time = 0;  // the wall clock at the start of the last iteration
     double dt = 0;
     HeldKeys held;   // keys held at the start of this iteration
 

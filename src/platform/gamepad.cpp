@@ -1,6 +1,7 @@
 #include "platform/gamepad.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "base/numbers.h"
@@ -61,19 +62,35 @@ struct HeldRow {
     Key key;
 };
 
+// The buttons that hold a key for as long as they are down.
 constexpr HeldRow HELD_TABLE[] = {
-    {SDL_CONTROLLER_BUTTON_X, Key::R},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Num1},
+    // button                        held key
+    {SDL_CONTROLLER_BUTTON_X,          Key::R},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP,    Key::Num1},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Num2},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Num3},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Num4},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN,  Key::Num3},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT,  Key::Num4},
 };
 
 int axis(const PadState& p, SDL_GameControllerAxis a) { return p.axes[static_cast<std::size_t>(a)]; }
 
 }  // namespace
 
-PadView pad_view(const Game& g) { return {g.state, g.tab_idx}; }
+PadView pad_view(const Game& g) {
+    const Player& p = g.player;
+    return {g.state, g.tab_idx, p.hp, p.lives, p.phoenix, p.inv > 0};
+}
+
+Rumble rumble_for(const PadView& before, const PadView& now) {
+    // Every hit leaves the player invulnerable for a while; a new run (whose hit points may lie
+    // below the last run's) starts without, so it is felt as nothing.
+    if (!now.invulnerable) return {};
+    const bool life =
+        now.lives < before.lives || (before.phoenix && !now.phoenix) || (now.hp <= 0 && now.hp < before.hp);
+    if (life) return {LIFE_RUMBLE, LIFE_RUMBLE_MS};
+    if (now.hp < before.hp) return {HIT_RUMBLE, HIT_RUMBLE_MS};
+    return {};
+}
 
 StickDir stick_direction(int x, int y, int dead_zone) {
     const double fx = x, fy = y;
@@ -173,12 +190,16 @@ bool Gamepads::handle(const SDL_Event& ev, const PadView& view, std::vector<Even
                 if (pads_[i].id != ev.cdevice.which) continue;
                 SDL_GameControllerClose(pads_[i].gc);
                 pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+                if (in_use_ == ev.cdevice.which) in_use_ = -1;
+                // Nobody is at the controls any more: play pauses.
+                out.push_back(Event::away());
                 break;
             }
             return true;
         case SDL_CONTROLLERBUTTONDOWN: {
             Pad* p = find(ev.cbutton.which);
             if (!p) return true;
+            in_use_ = p->id;
             const PadAction a = pad_action(view, static_cast<SDL_GameControllerButton>(ev.cbutton.button));
             if (a.kind == PadAction::Kind::Press) out.push_back(Event::key_down(a.key));
             if (a.kind == PadAction::Kind::Pulse) p->pulses.set(a.key);
@@ -187,6 +208,7 @@ bool Gamepads::handle(const SDL_Event& ev, const PadView& view, std::vector<Even
         case SDL_CONTROLLERAXISMOTION: {
             Pad* p = find(ev.caxis.which);
             if (!p) return true;
+            if (std::abs(ev.caxis.value) > MOVE_DEAD_ZONE) in_use_ = p->id;
             if (ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return true;
             // The stick keeps its state in play too, so a stick held into the pause presses nothing.
             const Key k = p->nav.update(SDL_GameControllerGetAxis(p->gc, SDL_CONTROLLER_AXIS_LEFTX),
@@ -202,6 +224,17 @@ bool Gamepads::handle(const SDL_Event& ev, const PadView& view, std::vector<Even
         case SDL_CONTROLLERSENSORUPDATE: return true;
         default: return false;
     }
+}
+
+void Gamepads::feel(const PadView& view) {
+    const Rumble r = seen_ ? rumble_for(last_view_, view) : Rumble{};
+    last_view_ = view;
+    seen_ = true;
+    const Pad* p = find(in_use_);
+    if (r.ms == 0 || !p) return;
+    const auto level = static_cast<Uint16>(std::lround(r.strength * 0xFFFF));
+    // A pad without motors refuses; the game goes on without a word.
+    SDL_GameControllerRumble(p->gc, level, level, r.ms);
 }
 
 void Gamepads::add_held(HeldKeys& held) {

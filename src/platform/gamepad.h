@@ -13,11 +13,15 @@
 
 namespace brakka {
 
-// What the translator reads of the game, and never changes: the screen showing and the
-// bestiary's tab.
+// What the pads read of the game, and never change: the screen showing and the bestiary's tab for
+// the translator, the player's hit points and lives for the rumble.
 struct PadView {
     GS state = GS::MENU;
     int tab = 0;
+    double hp = 0;
+    int lives = 0;
+    bool phoenix = false;       // a revival still to spend
+    bool invulnerable = false;  // as after every hit; a new run starts without
 };
 PadView pad_view(const Game& g);
 
@@ -27,6 +31,22 @@ inline constexpr int AIM_DEAD_ZONE = 12000;   // right stick, radial: a resting 
 inline constexpr int TRIGGER_DOWN = 12000;    // a trigger past this is held
 inline constexpr int NAV_PUSH = 20000;        // left stick on the other screens: a push past this presses,
 inline constexpr int NAV_RELEASE = 12000;     // and the next press needs the stick back inside this
+
+// A hit felt on the pad in use, at a strength of 0 to 1 for a number of milliseconds: short for hit
+// points lost, stronger and longer for a life (the Phoenix's revival and the hit that ends the run
+// count as one).
+inline constexpr double HIT_RUMBLE = 0.4;
+inline constexpr Uint32 HIT_RUMBLE_MS = 120;
+inline constexpr double LIFE_RUMBLE = 0.9;
+inline constexpr Uint32 LIFE_RUMBLE_MS = 400;
+
+struct Rumble {
+    double strength = 0;
+    Uint32 ms = 0;
+    bool operator==(const Rumble&) const = default;
+};
+// The rumble for what changed between two views a frame apart; none when nothing was lost.
+Rumble rumble_for(const PadView& before, const PadView& now);
 
 // A stick's direction: the nearest one or two of eight, none inside the radial dead zone.
 struct StickDir {
@@ -74,8 +94,12 @@ public:
     Gamepads& operator=(const Gamepads&) = delete;
 
     // Takes a game-controller event: opens and closes pads as they come and go, and appends the
-    // key press a button or a stick push gives. False for an event that is not a pad's.
+    // key press a button or a stick push gives, or Away for a pad pulled out. False for an event
+    // that is not a pad's.
     bool handle(const SDL_Event& ev, const PadView& view, std::vector<Event>& out);
+    // Rumbles the pad in use (the last to press a button or push a stick) when the player lost hit
+    // points since the last view. A pad that cannot rumble stays still.
+    void feel(const PadView& view);
     // Adds the keys the pads hold down, and the one-snapshot keys of presses since the last call.
     void add_held(HeldKeys& held);
     std::size_t count() const { return pads_.size(); }
@@ -90,6 +114,9 @@ private:
     };
     Pad* find(SDL_JoystickID id);
     std::vector<Pad> pads_;
+    SDL_JoystickID in_use_ = -1;
+    PadView last_view_;
+    bool seen_ = false;  // last_view_ holds a view
 };
 
 }  // namespace brakka

@@ -8,7 +8,7 @@ int main() {
     using namespace brakka;
     Platform platform;
     if (!platform.init()) {
-        std::fprintf(stderr, "brakka: cannot open a window: %s\n", platform.error().c_str());
+        std::fprintf(stderr, "brakka: %s\n", platform.error().c_str());
         return 1;
     }
     SystemClock clock;

@@ -1,6 +1,6 @@
 #pragma once
-// The program's life once the platform is up: start-up, then poll → iterate → present → pace
-// until the game stops running.
+// The program's life once the platform is up: start-up, then each frame begin_frame → poll →
+// iterate → draw → pace → present until the game stops running.
 #include <cstdint>
 
 #include "base/clock.h"

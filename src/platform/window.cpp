@@ -4,36 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
+#include "platform/display_check.h"
 #include "platform/icon.h"
 #include "platform/present.h"
 
 namespace brakka {
-
-Key translate_key(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
-    switch (k) {
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_RETURN: return Key::Return;
-        case SDLK_KP_ENTER: return Key::KpEnter;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_MINUS: return Key::Minus;
-        case SDLK_EQUALS: return Key::Equals;
-        case SDLK_PLUS: return Key::Plus;
-        case SDLK_LSHIFT: return Key::LShift;
-        case SDLK_RSHIFT: return Key::RShift;
-        case SDLK_LCTRL: return Key::LCtrl;
-        case SDLK_RCTRL: return Key::RCtrl;
-        default: return Key::Unknown;
-    }
-}
 
 bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod) {
     return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
@@ -73,11 +51,20 @@ Platform::~Platform() {
 }
 
 bool Platform::init() {
+    SDL_ClearError();  // what SDL says went wrong is then about this start-up
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        error_ = SDL_GetError();
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     sdl_up_ = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver()) {
+        const auto optional_of = [](const char* v) { return v ? std::optional<std::string_view>(v) : std::nullopt; };
+        if (check_display(driver, optional_of(SDL_GetHint(SDL_HINT_VIDEODRIVER))) == DisplayCheck::no_display) {
+            error_ = no_display_message(driver, optional_of(std::getenv("DISPLAY")),
+                                        optional_of(std::getenv("WAYLAND_DISPLAY")), SDL_GetError());
+            return false;
+        }
+    }
     // Pads are optional: without the subsystem the game plays from the keyboard. Buttons are
     // read by position, also on pads that print A where others have B.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
@@ -86,6 +73,7 @@ bool Platform::init() {
     sound_ = std::make_unique<SdlSound>();
     const StartScale start = choose_start_scale(std::getenv("BRAKKA_SCALE"), std::getenv("GDK_SCALE"), display_dpi());
     if (!start.warning.empty()) std::fprintf(stderr, "%s\n", start.warning.c_str());
+    SDL_ClearError();  // a display that cannot tell its density is no fault of start-up
     // The designed 960 x 540 frame at the start-up scale; a size refused gives the plain one.
     auto open_window = [s = start.scale] {
         auto create = [](int w, int h) {
@@ -106,7 +94,7 @@ bool Platform::init() {
     }
     rects_.reserve(4096);
     if (!window_) {
-        error_ = SDL_GetError();
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     set_window_icon(window_);
@@ -115,7 +103,7 @@ bool Platform::init() {
     fonts_ = std::make_unique<FontSet>();
     canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
     if (!canvas_->surface()) {
-        error_ = SDL_GetError();
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     const SDL_Surface* win = SDL_GetWindowSurface(window_);
@@ -150,11 +138,17 @@ void Platform::toggle_fullscreen() {
 
 void Platform::poll(std::vector<Event>& out, const PadView& view) {
     out.clear();
+    if (sound_) sound_->service();
     // The queue is drained in full every frame; the events held back last time come first.
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) waiting_.push_back(ev);
+    while (SDL_PollEvent(&ev)) {
+        keyboard_.track(ev);
+        waiting_.push_back(ev);
+    }
+    pads_.feel(view);
     std::size_t done = 0;
-    while (done < waiting_.size()) {
+    bool hold_back = false;
+    while (done < waiting_.size() && !hold_back) {
         const SDL_Event& e = waiting_[done++];
         const std::size_t before = out.size();
         if (pads_.handle(e, view, out)) {
@@ -173,6 +167,15 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
                     out.push_back(Event::resize(frame_side(e.window.data1, scale()), frame_side(e.window.data2, scale())));
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->resend_all();
+                if (looked_away(e)) {
+                    out.push_back(Event::away());
+                    // Play pauses on it: the pads' presses after it belong to the pause overlay.
+                    hold_back = view.state == GS::GAME;
+                }
+                break;
+            case SDL_AUDIODEVICEREMOVED:
+                // Ours is the only output the game opens.
+                if (sound_ && !e.adevice.iscapture) sound_->device_removed();
                 break;
             case SDL_KEYDOWN:
                 if (fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod)) {
@@ -182,7 +185,7 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
                     if (window_) SDL_GetWindowSize(window_, &w, &h);
                     if (!e.key.repeat && zoom_ok_ && zoom_.press(z, w, h)) apply_zoom();
                 } else if (!e.key.repeat) {
-                    out.push_back(Event::key_down(translate_key(e.key.keysym.sym)));
+                    out.push_back(key_event(e.key.keysym.scancode, e.key.keysym.sym));
                 }
                 break;
             default: break;
@@ -198,20 +201,7 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
 
 HeldKeys Platform::held() {
     HeldKeys h;
-    int n = 0;
-    const Uint8* state = SDL_GetKeyboardState(&n);
-    auto down = [&](SDL_Keycode k) {
-        const SDL_Scancode sc = SDL_GetScancodeFromKey(k);
-        return sc > SDL_SCANCODE_UNKNOWN && sc < n && state[sc] != 0;
-    };
-    for (SDL_Keycode k = SDLK_a; k <= SDLK_z; ++k) h.set(translate_key(k), down(k));
-    for (SDL_Keycode k = SDLK_0; k <= SDLK_9; ++k) h.set(translate_key(k), down(k));
-    for (SDL_Keycode k : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}) h.set(translate_key(k), down(k));
-    const SDL_Keymod mod = SDL_GetModState();
-    h.set(Key::LShift, (mod & KMOD_LSHIFT) != 0);
-    h.set(Key::RShift, (mod & KMOD_RSHIFT) != 0);
-    h.set(Key::LCtrl, (mod & KMOD_LCTRL) != 0);
-    h.set(Key::RCtrl, (mod & KMOD_RCTRL) != 0);
+    keyboard_.add_held(h);
     pads_.add_held(h);
     return h;
 }

@@ -9,6 +9,7 @@
 #include "base/keys.h"
 #include "platform/fonts.h"
 #include "platform/gamepad.h"
+#include "platform/keyboard.h"
 #include "platform/pacer.h"
 #include "platform/present.h"
 #include "platform/sdl_canvas.h"
@@ -20,7 +21,6 @@ namespace brakka {
 inline constexpr const char* WINDOW_CAPTION = "Brakka+ \u2014 Gloomvault (Enhanced)";
 inline constexpr int WINDOW_W = 960, WINDOW_H = 540;
 
-Key translate_key(SDL_Keycode k);
 // F11 and Alt+Enter switch between the window and desktop fullscreen; the game never sees them.
 bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod);
 
@@ -32,15 +32,16 @@ public:
     Platform& operator=(const Platform&) = delete;
 
     // Initialises SDL, opens the audio output, creates the window and the fonts.
-    // False (with error() set) when no window can be opened.
+    // False (with error() set, one line) when no window can be opened, and when SDL found no
+    // display and fell back to a driver that shows nothing which the user did not ask for.
     bool init();
     const std::string& error() const { return error_; }
 
     SdlCanvas& canvas() { return *canvas_; }
     SdlSound& sound() { return *sound_; }
 
-    // Events for the game; the pads' buttons and sticks translate by the screen `view` shows.
-    // Pads are translated for the screen `view` shows (the title menu when not given).
+    // Events for the game; the pads' buttons and sticks translate by the screen `view` shows
+    // (the title menu when not given), and a hit `view` shows since the last poll rumbles the pad.
     void poll(std::vector<Event>& out, const PadView& view = {});
     // The keyboard's held keys and the pads'. Not const: a pad's one-snapshot keys are used up.
     HeldKeys held();
@@ -77,6 +78,7 @@ private:
     bool sdl_up_ = false, ttf_up_ = false;
     SDL_Window* window_ = nullptr;
     Gamepads pads_;
+    HeldKeyboard keyboard_;
     std::vector<SDL_Event> waiting_;  // drained from SDL, not yet handed to the game
     std::unique_ptr<SdlSound> sound_;
     std::unique_ptr<FontSet> fonts_;

@@ -35,9 +35,17 @@ constexpr int TURRET_RADIUS = 3;
 // Health ratio of an enemy or boss; a record without hit points to lose counts as spent.
 double health_ratio(int hp, int max_hp) { return max_hp > 0 ? static_cast<double>(hp) / max_hp : 0.0; }
 
+// A ring's radius t seconds into its life: 30 px at the start, 150 at the end.
+int ring_radius(const Shockwave& sw, double t) {
+    // A zero-length ring is taken as at its end instead of dividing by zero.
+    const double f = sw.duration > 0 ? t / sw.duration : 1.0;
+    return to_pixel(30 + 120 * f);
+}
+
 // Rings expand by the wall clock and hurt ordinary enemies on their edge in every drawn frame
-// of a damage window, so they act under the pause and end overlays too.
-void draw_shockwaves(Game& g, double now) {
+// of a damage window, so they act under the pause and end overlays too. A ring whose time is
+// over is dropped here; one not yet begun neither hurts nor shows.
+void apply_ring_damage(Game& g, double now) {
     auto& rings = g.player.shockwaves;
     const std::size_t n = rings.size();
     std::size_t kept = 0;
@@ -46,39 +54,51 @@ void draw_shockwaves(Game& g, double now) {
         const double t = now - sw.start;
         if (t > sw.duration) continue;  // over: dropped by the compaction below
         rings[kept++] = sw;
-        if (t < 0) continue;  // not begun: neither drawn nor hurting
-        // A zero-length ring is drawn as at its end instead of dividing by zero.
-        const double f = sw.duration > 0 ? t / sw.duration : 1.0;
-        const int r = to_pixel(30 + 120 * f);
-        const int alpha = std::max(0LL, 180 - trunc_to_int(180 * f));
-        // The layer's corner is what gets truncated, not the centre: they differ near the edges.
-        const int cx = to_pixel(sw.x - r - 1) + r + 1, cy = to_pixel(sw.y - r - 1) + r + 1;
-        g.canvas->blend_ring(cx, cy, r, RING_WIDTH, RING_COLOUR, alpha);
-        if (py_mod(trunc_to_int(t * 10), 3) == 0) {
-            for (Enemy& e : g.enemies) {
-                if (e.dead) continue;
-                if (std::abs(std::hypot(e.x - sw.x, e.y - sw.y) - r) < RING_HIT_BAND) e.hp -= 1;
-            }
+        if (t < 0) continue;
+        if (py_mod(trunc_to_int(t * 10), 3) != 0) continue;
+        const int r = ring_radius(sw, t);
+        for (Enemy& e : g.enemies) {
+            if (e.dead) continue;
+            if (std::abs(std::hypot(e.x - sw.x, e.y - sw.y) - r) < RING_HIT_BAND) e.hp -= 1;
         }
     }
     rings.resize(kept);
 }
 
-void draw_black_hole(Game& g, double now) {
+// Drawing reads no enemy, so drawing the rings after their damage shows the same frame.
+void draw_shockwaves(Game& g, double now) {
+    for (const Shockwave& sw : g.player.shockwaves) {
+        const double t = now - sw.start;
+        if (t < 0) continue;
+        const double f = sw.duration > 0 ? t / sw.duration : 1.0;
+        const int r = ring_radius(sw, t);
+        const int alpha = std::max(0LL, 180 - trunc_to_int(180 * f));
+        // The layer's corner is what gets truncated, not the centre: they differ near the edges.
+        const int cx = to_pixel(sw.x - r - 1) + r + 1, cy = to_pixel(sw.y - r - 1) + r + 1;
+        g.canvas->blend_ring(cx, cy, r, RING_WIDTH, RING_COLOUR, alpha);
+    }
+}
+
+// The black hole pulls every enemy toward its centre in every drawn frame until its end, when
+// it is gone. Bosses are too heavy to be pulled.
+void apply_black_hole_pull(Game& g, double now) {
     auto& bh = g.player.bhole;
     if (!bh) return;
     if (now > bh->until) {
         bh.reset();
         return;
     }
-    g.canvas->circle(to_pixel(bh->x), to_pixel(bh->y), 10, 1, BHOLE_COLOUR);
-    // Bosses are too heavy to be pulled.
     for (Enemy& e : g.enemies) {
         const double dx = bh->x - e.x, dy = bh->y - e.y;
         const double d = std::max(1.0, std::hypot(dx, dy));
         e.x += dx / d * BHOLE_PULL;
         e.y += dy / d * BHOLE_PULL;
     }
+}
+
+void draw_black_hole(Game& g) {
+    const auto& bh = g.player.bhole;
+    if (bh) g.canvas->circle(to_pixel(bh->x), to_pixel(bh->y), 10, 1, BHOLE_COLOUR);
 }
 
 void draw_bullets(Game& g) {
@@ -161,8 +181,10 @@ void draw_player(Game& g, double now) {
 void draw_game(Game& g) {
     const double now = wall_now(g);
     g.canvas->fill({0, 0, 0});
+    apply_ring_damage(g, now);
     draw_shockwaves(g, now);
-    draw_black_hole(g, now);
+    apply_black_hole_pull(g, now);
+    draw_black_hole(g);
     draw_bullets(g);
     draw_enemies(g);
     draw_bosses(g);

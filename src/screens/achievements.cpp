@@ -23,19 +23,23 @@ struct AchRow {
     int goal;  // 0 = not counted
 };
 
+// The achievements in table order, one row each.
+// clang-format off
 constexpr AchRow ACH_TABLE[] = {
-    {"FIRST_BLOOD", "First Blood", "Kill your first enemy", 0},
-    {"NEW_TOY", "New Toy", "Pick up any item", 0},
-    {"ARMED_TO_TEETH", "Armed to the Teeth", "Own 4 ranged weapons", 0},
-    {"BLADE_NOVICE", "Blade Novice", "10 melee kills", 10},
-    {"BLADE_MASTER", "Blade Master", "100 melee kills", 100},
-    {"TOUGH_GUY", "Untouchable", "Clear a wave without taking damage", 0},
-    {"PHOENIX", "Rekindled", "Revive via Phoenix", 0},
-    {"SHIELDED", "Deflector", "Reflect or block a bullet", 0},
-    {"BOSS_CRUSHER", "Boss Crusher", "Defeat a boss (Phase 3 reached)", 0},
-    {"ENDURE_50", "Enduring", "Reach wave 50", 0},
-    {"GODSLAYER", "Godslayer", "Reach wave 100 / Win", 0},
+    //  key               name                  description                            goal
+    {"FIRST_BLOOD",    "First Blood",        "Kill your first enemy",                0},
+    {"NEW_TOY",        "New Toy",            "Pick up any item",                     0},
+    {"ARMED_TO_TEETH", "Armed to the Teeth", "Own 4 ranged weapons",                 0},
+    {"BLADE_NOVICE",   "Blade Novice",       "10 melee kills",                       10},
+    {"BLADE_MASTER",   "Blade Master",       "100 melee kills",                      100},
+    {"TOUGH_GUY",      "Untouchable",        "Clear a wave without taking damage",   0},
+    {"PHOENIX",        "Rekindled",          "Revive via Phoenix",                   0},
+    {"SHIELDED",       "Deflector",          "Reflect or block a bullet",            0},
+    {"BOSS_CRUSHER",   "Boss Crusher",       "Defeat a boss (Phase 3 reached)",      0},
+    {"ENDURE_50",      "Enduring",           "Reach wave 50",                        0},
+    {"GODSLAYER",      "Godslayer",          "Reach wave 100 / Win",                 0},
 };
+// clang-format on
 
 void count_melee_kill(Game& g, const char* key) {
     Achievement* a = g.ACHIEVEMENTS.find(key);

@@ -13,7 +13,6 @@ namespace brakka {
 
 namespace {
 
-constexpr int TAB_COUNT = BESTIARY_TAB_COUNT;
 constexpr long long ROWS_PER_PAGE = 22;
 
 std::string upper(std::string_view s) {
@@ -25,7 +24,9 @@ std::string upper(std::string_view s) {
 
 std::string num(int n) { return std::to_string(n); }
 
-std::vector<BestiaryRow> enemy_rows(const Game& g) {
+}  // namespace
+
+std::vector<BestiaryRow> bestiary_enemy_rows(const Game& g) {
     std::vector<BestiaryRow> rows;
     rows.reserve(g.ENEMIES.size() + g.ELITES.size() + g.ULTRAS.size());
     for (const auto& [key, e] : g.ENEMIES)
@@ -39,7 +40,7 @@ std::vector<BestiaryRow> enemy_rows(const Game& g) {
 }
 
 // Listed by boss wave, whatever order the table was written in.
-std::vector<BestiaryRow> boss_rows(const Game& g) {
+std::vector<BestiaryRow> bestiary_boss_rows(const Game& g) {
     std::vector<std::size_t> order(g.BOSSES.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -54,14 +55,14 @@ std::vector<BestiaryRow> boss_rows(const Game& g) {
     return rows;
 }
 
-std::vector<BestiaryRow> item_rows(const Game& g) {
+std::vector<BestiaryRow> bestiary_item_rows(const Game& g) {
     std::vector<BestiaryRow> rows;
     rows.reserve(g.powerups.size());
     for (const auto& [key, p] : g.powerups) rows.push_back({p.char_, p.name, p.desc});
     return rows;
 }
 
-std::vector<BestiaryRow> active_rows(const Game& g) {
+std::vector<BestiaryRow> bestiary_active_rows(const Game& g) {
     std::vector<BestiaryRow> rows;
     rows.reserve(g.actives.size());
     for (const auto& [key, a] : g.actives) {
@@ -72,7 +73,7 @@ std::vector<BestiaryRow> active_rows(const Game& g) {
     return rows;
 }
 
-std::vector<BestiaryRow> weapon_rows(const Game& g) {
+std::vector<BestiaryRow> bestiary_weapon_rows(const Game& g) {
     std::vector<BestiaryRow> rows;
     rows.reserve(g.WEAPON_ORDER.size() + g.MELEE_ORDER.size());
     for (const std::string& name : g.WEAPON_ORDER) {
@@ -90,30 +91,34 @@ std::vector<BestiaryRow> weapon_rows(const Game& g) {
     return rows;
 }
 
+namespace {
+
+// The rows of the tab `tab` names; none for an index outside the tabs.
 std::vector<BestiaryRow> tab_rows(const Game& g, int tab) {
-    switch (tab) {
-        case 0: return enemy_rows(g);
-        case 1: return boss_rows(g);
-        case 2: return item_rows(g);
-        case 3: return active_rows(g);
-        case 4: return weapon_rows(g);
-        default: return {};
-    }
+    if (tab < 0 || tab >= BESTIARY_TAB_COUNT) return {};
+    return BESTIARY_TABS[static_cast<std::size_t>(tab)].rows(g);
+}
+
+// "Tabs: 1 Enemies  2 Bosses ...": each tab behind its number key.
+std::string tab_line() {
+    std::string line = "Tabs:";
+    for (int i = 0; i < BESTIARY_TAB_COUNT; ++i)
+        line += (i == 0 ? " " : "  ") + num(i + 1) + " " + std::string(BESTIARY_TABS[static_cast<std::size_t>(i)].title);
+    return line + "   |   UP/DOWN scroll, ESC back";
 }
 
 }  // namespace
 
-std::array<std::vector<BestiaryRow>, 5> bestiary_data(const Game& g) {
-    std::array<std::vector<BestiaryRow>, TAB_COUNT> tabs;
-    for (int i = 0; i < TAB_COUNT; ++i) tabs[static_cast<std::size_t>(i)] = tab_rows(g, i);
+std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> bestiary_data(const Game& g) {
+    std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> tabs;
+    for (std::size_t i = 0; i < tabs.size(); ++i) tabs[i] = BESTIARY_TABS[i].rows(g);
     return tabs;
 }
 
 void draw_bestiary(Game& g) {
     g.canvas->fill({10, 10, 14});
     draw(g, "BESTIARY", 20, 12, WHITE, FontId::FONT_L);
-    draw(g, "Tabs: 1 Enemies  2 Bosses  3 Items  4 Actives  5 Weapons   |   UP/DOWN scroll, ESC back", 20, 52, GRAY,
-         FontId::FONT_XS);
+    draw(g, tab_line(), 20, 52, GRAY, FontId::FONT_XS);
     // Only the selected tab is built: the rows are the same as bestiary_data's for it.
     const std::vector<BestiaryRow> rows = tab_rows(g, g.tab_idx);
     const long long count = static_cast<long long>(rows.size());
@@ -132,16 +137,15 @@ void draw_bestiary(Game& g) {
 }
 
 void bestiary_key(Game& g, Key k) {
+    // The number keys from 1 choose the tabs in table order.
+    const int digit = static_cast<int>(k) - static_cast<int>(Key::Num0);
+    if (k >= Key::Num1 && k <= Key::Num9 && digit <= BESTIARY_TAB_COUNT) {
+        g.tab_idx = digit - 1;
+        g.tab_scroll = 0;
+        return;
+    }
     switch (k) {
         case Key::Escape: g.state = GS::MENU; break;
-        case Key::Num1:
-        case Key::Num2:
-        case Key::Num3:
-        case Key::Num4:
-        case Key::Num5:
-            g.tab_idx = static_cast<int>(k) - static_cast<int>(Key::Num1);
-            g.tab_scroll = 0;
-            break;
         case Key::Down: ++g.tab_scroll; break;
         case Key::Up: g.tab_scroll = std::max(0LL, g.tab_scroll - 1); break;
         default: break;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/keys.h"
@@ -9,12 +10,33 @@ namespace brakka {
 
 struct Game;
 
-// Tabs 1-5, chosen by the number keys.
-inline constexpr int BESTIARY_TAB_COUNT = 5;
-
 struct BestiaryRow {
     std::string glyph, name, desc;
 };
+
+// Each tab's rows, built afresh from the content tables.
+std::vector<BestiaryRow> bestiary_enemy_rows(const Game& g);
+std::vector<BestiaryRow> bestiary_boss_rows(const Game& g);
+std::vector<BestiaryRow> bestiary_item_rows(const Game& g);
+std::vector<BestiaryRow> bestiary_active_rows(const Game& g);
+std::vector<BestiaryRow> bestiary_weapon_rows(const Game& g);
+
+struct BestiaryTab {
+    std::string_view title;
+    std::vector<BestiaryRow> (*rows)(const Game& g);
+};
+
+// The tabs in screen order; the number keys 1, 2, ... choose them in this order, the header
+// line names them, and the pad's shoulders step through them.
+inline constexpr std::array BESTIARY_TABS = {
+    BestiaryTab{"Enemies", bestiary_enemy_rows},
+    BestiaryTab{"Bosses", bestiary_boss_rows},
+    BestiaryTab{"Items", bestiary_item_rows},
+    BestiaryTab{"Actives", bestiary_active_rows},
+    BestiaryTab{"Weapons", bestiary_weapon_rows},
+};
+inline constexpr int BESTIARY_TAB_COUNT = static_cast<int>(BESTIARY_TABS.size());
+static_assert(BESTIARY_TAB_COUNT <= 9, "a tab beyond 9 would have no number key");
 
 std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> bestiary_data(const Game& g);
 void draw_bestiary(Game& g);

@@ -3,12 +3,14 @@
 
 namespace brakka {
 
+// The player's settings; their defaults, ranges and steps are the settings table's columns
+// (default_settings), and a Game starts with them.
 struct Settings {
-    double master_vol = 0.9;
-    bool music_on = true;
-    double sfx_vol = 0.9;
-    double difficulty = 1.0;
-    bool autofire = true;
+    double master_vol = 0;
+    bool music_on = false;
+    double sfx_vol = 0;
+    double difficulty = 0;
+    bool autofire = false;
 };
 
 struct Achievement {

@@ -13,8 +13,6 @@ namespace {
 constexpr Colour LABEL_ON_CURSOR{0, 255, 120};
 constexpr Colour VALUE_ON_CURSOR{200, 220, 255};
 constexpr Colour SETTINGS_BG{8, 8, 12};
-constexpr double DIFFICULTY_MIN = 0.5;
-constexpr double DIFFICULTY_MAX = 3.0;
 
 std::string percent(double v) { return std::to_string(trunc_to_int(v * 100)) + "%"; }
 std::string on_off(bool b) { return b ? "ON" : "OFF"; }
@@ -22,11 +20,12 @@ std::string on_off(bool b) { return b ? "ON" : "OFF"; }
 }  // namespace
 
 void settings_defaults(Game& g) {
-    g.settings = Settings{};
+    g.settings = default_settings();
     g.settings_cursor = 0;
 }
 
-double clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+double clamp_to(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
+double clamp01(double x) { return clamp_to(x, 0.0, 1.0); }
 
 std::string settings_val_str(const Game& g, std::string_view key) {
     const Settings& s = g.settings;
@@ -45,13 +44,10 @@ void tweak_setting(Game& g, int dir) {
     if (g.settings_cursor < 0 || g.settings_cursor >= SETTINGS_COUNT) return;
     const SettingRow& row = SETTINGS_ITEMS[static_cast<std::size_t>(g.settings_cursor)];
     Settings& s = g.settings;
-    const double step = 0.1 * dir;
-    switch (row.kind) {
-        case SettingKind::volume: s.*row.real = clamp01(s.*row.real + step); break;
-        case SettingKind::onoff: s.*row.flag = !(s.*row.flag); break;
-        case SettingKind::factor:
-            s.*row.real = std::max(DIFFICULTY_MIN, std::min(DIFFICULTY_MAX, s.*row.real + step));
-            break;
+    if (row.kind == SettingKind::onoff) {
+        s.*row.flag = !(s.*row.flag);
+    } else {
+        s.*row.real = clamp_to(s.*row.real + row.step * dir, row.lo, row.hi);
     }
     if (row.audio) apply_audio_settings(g);
 }

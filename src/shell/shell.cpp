@@ -72,7 +72,7 @@ void menu_key(Game& g, Key k) {
     }
 }
 
-// GAME and PAUSE share one table; the first matching row acts.
+// GAME and PAUSE share these keys; the first test that matches acts.
 void play_key(Game& g, Key k) {
     const bool paused = g.state == GS::PAUSE;
     if (k == Key::Escape) {
@@ -121,11 +121,16 @@ void startup(Game& g) {
     build_bosses(g);
     ensure_three_phases_hard(g);
     ach_setup(g);
+    // The registries are filled a second time, as the start-up sequence has it. The content is
+    // fixed, so this leaves them entry for entry as the first filling did; it is kept so that
+    // start-up runs its steps in their order.
     reg_items(g);
     reset(g);
     g.running = true;
     apply_audio_settings(g);
 }
+
+Key key_on_screen(const Event& ev, GS state) { return state == GS::GAME ? ev.place : ev.key; }
 
 void dispatch_key(Game& g, Key k) {
     switch (g.state) {
@@ -143,16 +148,23 @@ void dispatch_key(Game& g, Key k) {
 }
 
 void iterate(Game& g, std::span<const Event> events, const HeldKeys& held) {
-    g.now = wall_now(g);
-    g.dt = g.now - g.last_time;
-    g.last_time = g.now;
+    const double now = wall_now(g);
+    g.dt = now - g.last_time;
+    g.last_time = now;
     g.held = held;
 
     for (const Event& ev : events) {
         switch (ev.type) {
             case Event::Type::Quit: g.running = false; break;
             case Event::Type::Resize: g.canvas->resize(ev.w, ev.h); break;
-            case Event::Type::KeyDown: dispatch_key(g, ev.key); break;
+            case Event::Type::KeyDown: dispatch_key(g, key_on_screen(ev, g.state)); break;
+            case Event::Type::Away:
+                // Game rule: a run in play pauses, as Escape pauses it, when the player looks away
+                // (another window takes the focus, the window is minimised, the pad is pulled out),
+                // so nobody comes back to a wave that went on unseen. Coming back does not resume:
+                // the player resumes as always. Every other screen waits by itself.
+                if (g.state == GS::GAME) dispatch_key(g, Key::Escape);
+                break;
         }
     }
 

@@ -25,25 +25,23 @@ xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 sleep 0.5
 
 size() { xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }'; }
-wait_size() {  # wait_size WxH: up to 5 s for the window to take that size
-    for _ in $(seq 50); do
-        [ "$(size)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the window is $(size), not $1"
+wait_size() {  # wait_size WxH: the window takes that size
+    has_size() { [ "$(size)" = "$1" ]; }
+    wait_for 5 "the window does not take the size $1" has_size "$1"
 }
 # The menu centred in a frame W wide: "Start" highlighted green at x = W / 2 - 60, y = 240;
 # the white title at x = W / 2 - 50, y = 120. Shots of the window alone, wherever it is.
 check_menu() {  # check_menu W NAME
-    local w=$1 f="$WORK/$2.png" cx start_x title
-    sleep 0.4
-    import -window "$WID" "$f"
-    start_x=$((w / 2 - 60))
-    cx=$(centroid_x "$f" $((start_x - 10)) 238 120 30 0 255 120 40)
-    [ "$cx" -ge $((start_x + 15)) ] && [ "$cx" -le $((start_x + 45)) ] ||
-        fail "$2: the highlighted Start is not centred in $w (mean x $cx, drawn from $start_x)"
-    title=$(count_colour "$f" $((w / 2 - 60)) 118 160 40 255 255 255 30)
-    [ "$title" -gt 40 ] || fail "$2: no white title centred in $w ($title pixels)"
+    local w=$1 f="$WORK/$2.png"
+    menu_centred() {
+        local cx start_x title
+        import -window "$WID" "$f" || return 1
+        start_x=$((w / 2 - 60))
+        cx=$(centroid_x "$f" $((start_x - 10)) 238 120 30 0 255 120 40)
+        title=$(count_colour "$f" $((w / 2 - 60)) 118 160 40 255 255 255 30)
+        [ "$cx" -ge $((start_x + 15)) ] && [ "$cx" -le $((start_x + 45)) ] && [ "$title" -gt 40 ]
+    }
+    wait_for 5 "$2: no highlighted Start and white title centred in $w" menu_centred
 }
 
 wait_size 960x540

@@ -14,10 +14,13 @@ white=$(count_colour "$menu" 430 118 160 40 255 255 255 30)
 
 # Up on "Start" highlights "Quit" (y 240 + 36 * 4); Return then quits.
 tap Up
-menu2=$(shot menu-quit)
-green_quit=$(count_colour "$menu2" 420 382 120 30 0 255 120 40)
-green_start=$(count_colour "$menu2" 420 238 120 30 0 255 120 40)
-[ "$green_quit" -gt 10 ] && [ "$green_start" -eq 0 ] || fail "Up did not move the highlight to Quit"
+quit_highlighted() {
+    local menu2
+    menu2=$(shot menu-quit)
+    [ "$(count_colour "$menu2" 420 382 120 30 0 255 120 40)" -gt 10 ] &&
+        [ "$(count_colour "$menu2" 420 238 120 30 0 255 120 40)" -eq 0 ]
+}
+wait_for 5 "Up did not move the highlight to Quit" quit_highlighted
 
 tap Return
 wait_exit 10

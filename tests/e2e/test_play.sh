@@ -9,13 +9,8 @@ start_game
 tap Return
 
 # The glyph is drawn at (x - 6, y - 9): look in a small box around (480, 460).
-for i in $(seq 10); do
-    sleep 0.2
-    s1=$(shot start)
-    n=$(count_colour "$s1" 468 445 30 32 $CYAN 40)
-    [ "$n" -gt 10 ] && break
-done
-[ "$n" -gt 10 ] || fail "no cyan @ at (480, 460) after Start ($n pixels)"
+wait_colour 5 start 468 445 30 32 $CYAN 40 10
+s1=$SHOT
 # Letters in the upper band, right of the HUD's left column.
 letters=$(convert "$s1" -crop 640x150+300+60 +repage -fuzz 12% -fill black -opaque black -format "%[fx:mean>0.0005?1:0]" info:)
 [ "$letters" = "1" ] || fail "no enemies drawn in the band y 40-200"
@@ -23,14 +18,14 @@ letters=$(convert "$s1" -crop 640x150+300+60 +repage -fuzz 12% -fill black -opaq
 # Hold D for about a second: the player walks right (5 px per frame). A hit makes the "@" blink
 # (shown 0.1 s of every 0.2 s), so a few shots, 0.07 s apart.
 hold d 0.8
-for i in 1 2 3 4; do
-    s2=$(shot "moved$i")
+moved_right() {
+    s2=$(shot moved)
     left=$(count_colour "$s2" 468 445 30 32 $CYAN 40)
     right=$(count_colour "$s2" 560 445 400 32 $CYAN 40)
-    [ "$left" -lt 5 ] && [ "$right" -gt 10 ] && break
-    sleep 0.07
-done
-[ "$left" -lt 5 ] && [ "$right" -gt 10 ] || fail "D did not move the player right (left=$left right=$right)"
+    SEEN="left=$left right=$right"
+    [ "$left" -lt 5 ] && [ "$right" -gt 10 ]
+}
+wait_for 3 "D did not move the player right" moved_right
 
 # Hold Up: the pistol fires yellow bullets upward from the player. Wave 1's chasers can stand in
 # the player's column and swallow bullets a short way up, so look just above the "@" (where a new
@@ -39,15 +34,15 @@ done
 px=$(centroid_x "$s2" 0 440 960 40 $CYAN 40)
 col=$((px - 8 < 0 ? 0 : px - 8))
 xdotool keydown Up
-best=0
-for i in 1 2 3 4 5 6; do
-    sleep 0.15
-    s3=$(shot "firing$i")
+fired_up() {
+    s3=$(shot firing)
+    local rows
     rows=$(rows_with_colour "$s3" "$col" 330 16 120 255 255 0 30)
-    [ "$rows" -gt "$best" ] && best=$rows
-done
+    SEEN="$rows rows"
+    [ "$rows" -ge 3 ]
+}
+wait_for 3 "holding Up fired no yellow bullet just above x=$px" fired_up
 xdotool keyup Up
-[ "$best" -ge 3 ] || fail "holding Up fired no yellow bullet just above x=$px ($best rows)"
 # The "Weapon: PISTOL  Ammo: …" line of the HUD.
 changed=$(compare -metric AE "$s2[330x20+10+156]" "$s3[330x20+10+156]" null: 2>&1 || true)
 [ "${changed%% *}" != "0" ] || fail "holding Up did not change the ammo count in the HUD"
