@@ -18,7 +18,7 @@ start_green() {  # start_green SHOT SCALE FRAME_W: green pixels where Start is a
     count_colour "$1" $(((fw / 2 - 60) * s)) $((238 * s)) $((120 * s)) $((30 * s)) 0 255 120 40
 }
 
-BRAKKA_SCALE=2 start_game
+BRAKKA_SCALE=2 MENU_SPOT="840 476 240 60" start_game
 [ "$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }')" = "1920x1080" ] ||
     fail "BRAKKA_SCALE=2 did not open a 1920 x 1080 window"
 s2=$(shot zoom2)
