@@ -12,6 +12,8 @@
 #include <tuple>
 
 #include "alloc_counter.h"
+#include "platform/frame_surface.h"
+#include "platform/scaled_copy.h"
 #include "render/scene.h"
 #include "run/frame_step.h"
 #include "scenarios.h"
@@ -177,6 +179,25 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     }
 }
 
+// The zoom's present: a whole 1920 x 1080 frame copied onto a window s times its size, every
+// pixel an s x s block (what a present at s costs when every tile changed).
+void BM_ScaledCopy(benchmark::State& state, int s) {
+    SDL_Surface* frame = make_offscreen(LARGE.w, LARGE.h);
+    SDL_Surface* window = make_offscreen(LARGE.w * s, LARGE.h * s);
+    if (!frame || !window) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    SDL_FillRect(frame, nullptr, 0x00336699);
+    for (auto _ : state) {
+        scale_place(frame, window, SDL_Rect{0, 0, frame->w, frame->h}, s);
+        benchmark::ClobberMemory();
+    }
+    state.counters["window_MB"] = static_cast<double>(window->pitch) * window->h / 1e6;
+    SDL_FreeSurface(frame);
+    SDL_FreeSurface(window);
+}
+
 std::string res_name(Resolution r) { return std::to_string(r.w) + "x" + std::to_string(r.h); }
 
 void register_all() {
@@ -198,6 +219,10 @@ void register_all() {
         benchmark::RegisterBenchmark(("BM_PeakFrame/" + res_name(r)).c_str(), BM_PeakFrame, r)->Unit(ms);
     for (Resolution r : {LARGE, SMALL})
         benchmark::RegisterBenchmark(("BM_PausedFrame/peak/" + res_name(r)).c_str(), BM_PausedFrame, Scenario::peak, r)
+            ->Unit(ms);
+    for (int s : {2, 3, 4})
+        benchmark::RegisterBenchmark(("BM_ScaledCopy/" + res_name(LARGE) + "/s" + std::to_string(s)).c_str(),
+                                     BM_ScaledCopy, s)
             ->Unit(ms);
     benchmark::RegisterBenchmark("BM_Startup", BM_Startup)->Unit(ms);
     benchmark::RegisterBenchmark("BM_StartupToFirstFrame", BM_StartupToFirstFrame)->Unit(ms);

@@ -1,6 +1,8 @@
 // The real program's cost, measured on the process: the platform layer as the game runs it
 // (window, canvas, present, pacer) playing one scenario for a number of seconds.
-//   brakka_process <menu|wave1|peak> <width> <height> <seconds> [intervals-file]
+//   brakka_process <menu|wave1|peak> <width> <height> <seconds> [scale [intervals-file]]
+// The window is width x height; at a scale s above 1 the game's frame is 1/s of it, every pixel
+// presented as an s x s block.
 // Prints one line of key=value: CPU share of one core over the measured seconds (getrusage,
 // every thread), peak resident memory, and the intervals between presents (median, p99, max,
 // and the shortest time 60 of them took). The first second is played but not measured.
@@ -64,7 +66,8 @@ double shortest_60(const std::vector<double>& times) {
 int main(int argc, char** argv) {
     using namespace brakka;
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <menu|wave1|peak> <width> <height> <seconds> [intervals-file]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <menu|wave1|peak> <width> <height> <seconds> [scale [intervals-file]]\n",
+                     argv[0]);
         return 2;
     }
     const std::string_view name = argv[1];
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
     }
     const int w = std::atoi(argv[2]), h = std::atoi(argv[3]);
     const double seconds = std::atof(argv[4]);
-    if (w <= 0 || h <= 0 || seconds <= 0) return 2;
+    const int scale = argc > 5 ? std::atoi(argv[5]) : 1;
+    if (w <= 0 || h <= 0 || seconds <= 0 || scale < 1) return 2;
 
     Platform platform;
     if (!platform.init()) {
@@ -95,6 +99,10 @@ int main(int argc, char** argv) {
         SDL_Delay(5);
     }
     platform.canvas().resize(w, h);
+    if (platform.scale() != scale && !platform.zoom_to(scale)) {
+        std::fprintf(stderr, "scale %d refused for a %d x %d window\n", scale, w, h);
+        return 2;
+    }
 
     SystemClock clock;
     std::unique_ptr<Game> menu_game;
@@ -148,8 +156,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> intervals;
     for (std::size_t i = 1; i < presents.size(); ++i) intervals.push_back(1000.0 * (presents[i] - presents[i - 1]));
-    if (argc > 5) {
-        if (FILE* f = std::fopen(argv[5], "w")) {
+    if (argc > 6) {
+        if (FILE* f = std::fopen(argv[6], "w")) {
             for (double v : intervals) std::fprintf(f, "%.4f\n", v);
             std::fclose(f);
         }
@@ -157,10 +165,10 @@ int main(int argc, char** argv) {
     std::vector<double> sorted = intervals;
     std::sort(sorted.begin(), sorted.end());
     std::sort(wake_errors.begin(), wake_errors.end());
-    std::printf("scenario=%s size=%dx%d path=%s seconds=%.1f presents=%zu cpu_pct=%.2f rss_mb=%.1f "
+    std::printf("scenario=%s size=%dx%d scale=%d path=%s seconds=%.1f presents=%zu cpu_pct=%.2f rss_mb=%.1f "
                 "median_ms=%.3f p99_ms=%.3f max_ms=%.3f over25=%zu shortest_60_ms=%.2f "
                 "wake_median_us=%.1f wake_p99_us=%.1f wake_max_us=%.1f\n",
-                argv[1], w, h, platform.present_path(), wall, presents.size(), wall > 0 ? 100.0 * cpu / wall : 0.0,
+                argv[1], w, h, platform.scale(), platform.present_path(), wall, presents.size(), wall > 0 ? 100.0 * cpu / wall : 0.0,
                 peak_rss_mb(), quantile(sorted, 0.5), quantile(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(),
                 static_cast<std::size_t>(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 25.0; })),
                 shortest_60(presents), quantile(wake_errors, 0.5), quantile(wake_errors, 0.99),

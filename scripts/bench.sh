@@ -14,7 +14,8 @@
 #     driver writes every presented frame to a BMP file when SDL_VIDEO_DUMMY_SAVE_FRAMES is set,
 #     and the time until the first file appears is taken (median of 5 starts).
 #   - the real program's cost: brakka_process plays menu, wave 1 and the peak scene at 960 x 540
-#     and 1920 x 1080 with the real platform layer under Xvfb (scripts/bench_process.sh): CPU
+#     and 1920 x 1080, and the peak and the menu in a 3840 x 2160 window zoomed to s = 2, with
+#     the real platform layer under Xvfb (scripts/bench_process.sh): CPU
 #     share of one core, peak resident memory, present intervals; also with SDL's texture
 #     framebuffer forced, for comparison.
 # Options: --quick (fewer and shorter repetitions), --no-valgrind, --write-doc.
@@ -52,7 +53,7 @@ process_table() {
     echo "$PROCESS_BEGIN"
     echo
     echo "Measured by \`scripts/bench.sh process\` on $(nproc) cores, $(date -u +%Y-%m-%d), $PROCESS_SECONDS s per row" \
-         "after one unmeasured second, Xvfb at 1920 × 1080 × 24, load average before: $(cut -d' ' -f1 /proc/loadavg)."
+         "after one unmeasured second, Xvfb at 3840 × 2160 × 24, load average before: $(cut -d' ' -f1 /proc/loadavg)."
     echo
     PRESENT_PATHS="default texture" scripts/bench_process.sh "$BUILD" "$PROCESS_SECONDS"
     echo
@@ -330,7 +331,7 @@ quiet machine, minutes apart): "before" is the game as it stood when the benchma
 
 ## The running program
 
-**Method.** `brakka_process <menu|wave1|peak> <w> <h> <seconds>` (bench/process_main.cpp) runs
+**Method.** `brakka_process <menu|wave1|peak> <w> <h> <seconds> [scale]` (bench/process_main.cpp) runs
 the real platform layer, as `main()` does: the window, its surface and the canvas on it, the
 present and the pacer. `menu` is a started game at the title menu driven by `iterate`; `wave1`
 and `peak` are the benchmark scenarios above, stepped and drawn into the window's canvas every
@@ -338,8 +339,10 @@ frame with their load held. It plays one unmeasured second, then the asked secon
 the CPU time of the process over the measured wall time (getrusage, every thread), its peak
 resident set, the intervals between presents (median, p99, max, how many over 25 ms, the
 shortest time 60 intervals took: under 1000 ms would be more than 60 presents in a second) and
-how late the pacer woke after its deadlines. `scripts/bench.sh process [SECONDS]` starts an
-Xvfb of 1920 × 1080 × 24 and plays every row (audio: SDL's dummy driver); the "X server CPU" column is
+how late the pacer woke after its deadlines. With a scale s the window is w × h and the game's
+frame w/s × h/s, each of its pixels presented as an s × s block (the zoom's rows, "s=2").
+`scripts/bench.sh process [SECONDS]` starts an
+Xvfb of 3840 × 2160 × 24 and plays every row (audio: SDL's dummy driver); the "X server CPU" column is
 what Xvfb spent meanwhile, from /proc. `SDL_FRAMEBUFFER_ACCELERATION=1` in the environment
 forces SDL's texture framebuffer: those rows are the comparison.
 

@@ -42,7 +42,13 @@ void ChangedTiles::clear() {
 
 bool ChangedTiles::rects(std::vector<SDL_Rect>& out) const {
     out.clear();
-    if (all_ || 2 * marked_ > tiles_.size()) return false;
+    if (mostly()) return false;
+    return all_rects(out);
+}
+
+bool ChangedTiles::all_rects(std::vector<SDL_Rect>& out) const {
+    out.clear();
+    if (all_) return false;
     if (marked_ == 0) return true;
     // open_: rectangles (indices into out) that end at the row above, in order of x.
     open_.clear();

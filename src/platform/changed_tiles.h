@@ -26,6 +26,10 @@ public:
     // up. False (and `out` left empty) when the whole frame is the better thing to send: all of
     // it changed, or more than half of its tiles did.
     bool rects(std::vector<SDL_Rect>& out) const;
+    // The same rectangles however many tiles changed; false (and `out` empty) only when all did.
+    bool all_rects(std::vector<SDL_Rect>& out) const;
+    // More than half of the tiles changed: sending the whole frame is cheaper than the places.
+    bool mostly() const { return all_ || 2 * marked_ > tiles_.size(); }
 
 private:
     int w_ = 0, h_ = 0, cols_ = 0, rows_ = 0;

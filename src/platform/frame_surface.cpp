@@ -11,11 +11,37 @@ SDL_Surface* make_offscreen(int w, int h) {
 FrameSurface::~FrameSurface() {
     if (owns_ && surface_) SDL_FreeSurface(surface_);
     if (stand_in_) SDL_FreeSurface(stand_in_);
+    if (scaled_) SDL_FreeSurface(scaled_);
 }
 
 SDL_Surface* FrameSurface::use_window(SDL_Window* window) {
     window_ = window;
-    return attach(SDL_GetWindowSurface(window_));
+    return attach_window();
+}
+
+SDL_Surface* FrameSurface::set_scale(int s) {
+    if (!window_) return nullptr;
+    scale_ = std::max(1, s);
+    return attach_window();
+}
+
+SDL_Surface* FrameSurface::attach_window() {
+    SDL_Surface* win = SDL_GetWindowSurface(window_);
+    if (scale_ > 1 && win && win->format->BytesPerPixel != 4) scale_ = 1;
+    if (scale_ == 1 || !win) {
+        if (scaled_) SDL_FreeSurface(scaled_);
+        scaled_ = nullptr;
+        return attach(win);
+    }
+    // Drawn in the window's own format, so presenting copies pixel values as they are.
+    const int w = std::max(1, win->w / scale_), h = std::max(1, win->h / scale_);
+    if (!scaled_ || scaled_->w != w || scaled_->h != h || scaled_->format->format != win->format->format) {
+        if (scaled_) SDL_FreeSurface(scaled_);
+        scaled_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, win->format->format);
+    }
+    surface_ = scaled_;
+    frame_ = nullptr;
+    return scaled_;
 }
 
 SDL_Surface* FrameSurface::use_frame(SDL_Surface* frame) { return attach(frame); }
@@ -52,7 +78,7 @@ SDL_Surface* FrameSurface::resize(int w, int h) {
         surface_ = s;
         return s;
     }
-    if (window_) return attach(SDL_GetWindowSurface(window_));
+    if (window_) return attach_window();
     return nullptr;
 }
 

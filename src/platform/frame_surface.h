@@ -1,6 +1,7 @@
 #pragma once
 // The 32-bit surface a canvas draws on: the window's frame (fetched again after every resize),
-// an offscreen surface of its own, or a frame the caller keeps. A frame of another depth is
+// a frame 1/s of the window's size that presenting copies on s-fold, an offscreen surface of its
+// own, or a frame the caller keeps. A frame of another depth is
 // drawn through a 32-bit stand-in of its size and fed from it.
 #include <SDL.h>
 
@@ -22,6 +23,10 @@ public:
 
     // Each returns the frame taken (null for none): what was drawn on it is unknown.
     SDL_Surface* use_window(SDL_Window* window);
+    // A window's frame at scale s: above 1, a surface of ⌊W/s⌋ × ⌊H/s⌋ in the window's pixel
+    // format. A window whose surface is not 32 bits deep stays at 1. Returns the frame taken.
+    SDL_Surface* set_scale(int s);
+    int scale() const { return scale_; }
     SDL_Surface* use_frame(SDL_Surface* frame);
     SDL_Surface* make_own(int w, int h);
     // A surface of the new size: an own one is made again, a window's fetched again (the old
@@ -44,12 +49,15 @@ public:
 
 private:
     SDL_Surface* attach(SDL_Surface* frame);
+    SDL_Surface* attach_window();
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // what is drawn on
     bool owns_ = false;
     SDL_Surface* frame_ = nullptr;    // a frame not 32 bits deep, fed from the stand-in below
     SDL_Surface* stand_in_ = nullptr;
+    int scale_ = 1;
+    SDL_Surface* scaled_ = nullptr;   // the frame at scale_ > 1
 };
 
 }  // namespace brakka

@@ -32,4 +32,17 @@ FrameUpdate frame_update(const SdlCanvas& canvas, std::vector<SDL_Rect>& scratch
 // window's surface went stale (a resize not yet heard of).
 bool present_frame(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>& scratch);
 
+// The window surface a scaled present last wrote in full (another one, new or of a new size,
+// holds nothing of ours yet) and the frame it shows, pixel by pixel.
+struct ScaledWindow {
+    const SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;
+    int frame_w = 0, frame_h = 0, scale = 0;
+    std::vector<Uint32> frame;  // what the window shows, when frame_known
+    bool frame_known = false;
+};
+// For a canvas at scale s > 1: copies the changed places s-fold onto the window's surface
+// (all of it, with black edges, when the window surface is new) and sends those places.
+bool present_scaled(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>& scratch, ScaledWindow& shown);
+
 }  // namespace brakka

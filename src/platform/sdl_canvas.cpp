@@ -84,6 +84,13 @@ void SdlCanvas::resize(int w, int h) {
     changed_anew(frame_.resize(w, h));
 }
 
+void SdlCanvas::set_scale(int s) {
+    settle();
+    dirty_all_ = true;
+    calls_.forget();
+    changed_anew(frame_.set_scale(s));
+}
+
 Uint32 SdlCanvas::map(Colour c) const {
     const Uint8 r = static_cast<Uint8>(std::clamp(c.r, 0, 255));
     const Uint8 g = static_cast<Uint8>(std::clamp(c.g, 0, 255));

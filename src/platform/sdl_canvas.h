@@ -33,6 +33,10 @@ public:
     int width() const override { return surf() ? surf()->w : 0; }
     int height() const override { return surf() ? surf()->h : 0; }
     void resize(int w, int h) override;
+    // A window's canvas at display scale s: a frame of 1/s of the window's size (see
+    // FrameSurface::set_scale), all of it to be drawn and sent anew.
+    void set_scale(int s);
+    int scale() const { return frame_.scale(); }
 
     void fill(Colour c) override;
     void fill_rect(int x, int y, int w, int h, Colour c) override;

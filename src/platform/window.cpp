@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -28,6 +29,13 @@ void set_window_icon(SDL_Window* window) {
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
+}
+
+// The display's density as SDL reports it; none when it cannot tell.
+std::optional<float> display_dpi() {
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || !(diagonal > 0)) return std::nullopt;
+    return diagonal;
 }
 
 }  // namespace
@@ -63,9 +71,17 @@ bool Platform::init() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     ttf_up_ = TTF_Init() == 0;
     sound_ = std::make_unique<SdlSound>();
-    auto open_window = [] {
-        return SDL_CreateWindow(WINDOW_CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_W, WINDOW_H,
-                                SDL_WINDOW_RESIZABLE);
+    const StartScale start = choose_start_scale(std::getenv("BRAKKA_SCALE"), std::getenv("GDK_SCALE"), display_dpi());
+    if (!start.warning.empty()) std::fprintf(stderr, "%s\n", start.warning.c_str());
+    SDL_ClearError();  // a display that cannot tell its density is no fault of start-up
+    // The designed 960 x 540 frame at the start-up scale; a size refused gives the plain one.
+    auto open_window = [s = start.scale] {
+        auto create = [](int w, int h) {
+            return SDL_CreateWindow(WINDOW_CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                    SDL_WINDOW_RESIZABLE);
+        };
+        SDL_Window* w = create(WINDOW_W * s, WINDOW_H * s);
+        return w || s == 1 ? w : create(WINDOW_W, WINDOW_H);
     };
     const bool direct = prefer_direct_framebuffer(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
     window_ = open_window();
@@ -90,6 +106,26 @@ bool Platform::init() {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    const SDL_Surface* win = SDL_GetWindowSurface(window_);
+    zoom_ok_ = win && win->format->BytesPerPixel == 4;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    zoom_ = Zoom(zoom_ok_ ? start.scale : 1, w, h);
+    if (zoom_.scale() > 1) canvas_->set_scale(zoom_.scale());
+    return true;
+}
+
+void Platform::apply_zoom() {
+    if (canvas_ && canvas_->scale() != zoom_.scale()) canvas_->set_scale(zoom_.scale());
+    zoom_resize_due_ = true;
+}
+
+bool Platform::zoom_to(int s) {
+    int w = 0, h = 0;
+    if (!window_ || !zoom_ok_) return false;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (!zoom_.ask(s, w, h)) return false;
+    apply_zoom();
     return true;
 }
 
@@ -124,8 +160,12 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
         switch (e.type) {
             case SDL_QUIT: out.push_back(Event::quit()); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    out.push_back(Event::resize(e.window.data1, e.window.data2));
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // The scale stays unless the new window is too small for it.
+                    if (zoom_.resized(e.window.data1, e.window.data2)) apply_zoom();
+                    zoom_resize_due_ = false;
+                    out.push_back(Event::resize(frame_side(e.window.data1, scale()), frame_side(e.window.data2, scale())));
+                }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED && canvas_) canvas_->resend_all();
                 if (looked_away(e)) {
                     out.push_back(Event::away());
@@ -140,6 +180,10 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
             case SDL_KEYDOWN:
                 if (fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod)) {
                     if (!e.key.repeat && window_) toggle_fullscreen();
+                } else if (const ZoomKey z = zoom_key(e.key.keysym.sym, e.key.keysym.mod); z != ZoomKey::none) {
+                    int w = 0, h = 0;
+                    if (window_) SDL_GetWindowSize(window_, &w, &h);
+                    if (!e.key.repeat && zoom_ok_ && zoom_.press(z, w, h)) apply_zoom();
                 } else if (!e.key.repeat) {
                     out.push_back(key_event(e.key.keysym.scancode, e.key.keysym.sym));
                 }
@@ -148,6 +192,11 @@ void Platform::poll(std::vector<Event>& out, const PadView& view) {
         }
     }
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(done));
+    // A zoom leaves the window as it is: the game sees its frame's new size as a resize.
+    if (zoom_resize_due_ && canvas_) {
+        out.push_back(Event::resize(canvas_->width(), canvas_->height()));
+        zoom_resize_due_ = false;
+    }
 }
 
 HeldKeys Platform::held() {
@@ -159,7 +208,9 @@ HeldKeys Platform::held() {
 
 void Platform::present() {
     if (!window_) return;
-    if (!present_frame(window_, *canvas_, rects_)) {
+    const bool ok = canvas_->scale() > 1 ? present_scaled(window_, *canvas_, rects_, shown_)
+                                         : present_frame(window_, *canvas_, rects_);
+    if (!ok) {
         // The surface went stale (a resize we have not heard of yet): fetch it for the next frame.
         canvas_->resize(0, 0);
     }

@@ -11,8 +11,10 @@
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 #include "platform/pacer.h"
+#include "platform/present.h"
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
+#include "platform/zoom.h"
 
 namespace brakka {
 
@@ -60,8 +62,17 @@ public:
 
     const Gamepads& pads() const { return pads_; }
 
+    // The display scale in force: each frame pixel is an s × s block of the window.
+    int scale() const { return canvas_ ? canvas_->scale() : 1; }
+    int start_scale() const { return zoom_.start(); }
+    // Zooms to s as the zoom keys would (refused when the frame would not fit); the game hears
+    // of it as a resize at the next poll. True when the scale changed.
+    bool zoom_to(int s);
+
 private:
     void toggle_fullscreen();
+    // Puts the zoom's scale in force on the canvas; the game's resize is queued.
+    void apply_zoom();
 
     std::string error_;
     bool sdl_up_ = false, ttf_up_ = false;
@@ -75,6 +86,10 @@ private:
     MonotonicPacerClock pacer_clock_;
     std::unique_ptr<Pacer> pacer_;
     std::vector<SDL_Rect> rects_;  // the changed places of the frame being presented
+    Zoom zoom_;
+    bool zoom_ok_ = false;          // the window's surface is 32 bits deep: it can be scaled
+    bool zoom_resize_due_ = false;  // the game has not yet heard of the last zoom
+    ScaledWindow shown_;
 };
 
 }  // namespace brakka

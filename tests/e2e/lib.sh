@@ -180,9 +180,10 @@ start_game() {
     # WINDOW_WAIT_S: how long start-up may take (longer under valgrind on a busy machine).
     wait_for "${WINDOW_WAIT_S:-15}" "no game window appeared" window_mapped
     xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+    # MENU_SPOT: where the highlighted "Start" shows in the window (x y w h; zoomed, it moves).
     menu_drawn() {
         import -window "$WID" "$WORK/first-menu.png" 2>/dev/null &&
-            [ "$(count_colour "$WORK/first-menu.png" 420 238 120 30 0 255 120 40)" -gt 20 ]
+            [ "$(count_colour "$WORK/first-menu.png" ${MENU_SPOT:-420 238 120 30} 0 255 120 40)" -gt 20 ]
     }
     wait_for "${WINDOW_WAIT_S:-15}" "the window shows no menu" menu_drawn
 }
