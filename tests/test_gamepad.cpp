@@ -9,10 +9,12 @@
 #include "platform/gamepad.h"
 #include "platform/window.h"
 #include "test_game.h"
+#include "virtual_pad.h"
 
 using namespace brakka;
 using brakka::testing::held_of;
 using brakka::testing::TestGame;
+using brakka::testing::VirtualPad;
 
 namespace {
 
@@ -191,54 +193,6 @@ TEST(GamepadNav, TheLeftStickPressesOncePerPush) {
 
 namespace {
 
-class VirtualPad {
-public:
-    // A pad of the common layout, or one whose mapping lacks every button outside button_mask.
-    explicit VirtualPad(Uint32 button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1, Uint16 vendor = 0x0b1d,
-                        Uint16 product = 0x0001, SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
-        SDL_VirtualJoystickDesc d;
-        SDL_zero(d);
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = static_cast<Uint16>(type);
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.button_mask = button_mask;
-        d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        d.vendor_id = vendor;
-        d.product_id = product;
-        d.name = "virtual pad";
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        if (index < 0) return;
-        joy_ = SDL_JoystickOpen(index);
-        if (joy_) id_ = SDL_JoystickInstanceID(joy_);
-    }
-    ~VirtualPad() { detach(); }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-
-    bool ok() const { return joy_ != nullptr; }
-    // Only the buttons the pad has: the virtual joystick numbers them in mask order.
-    void button(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(joy_, b, down ? 1 : 0);
-    }
-    void axis(SDL_GameControllerAxis a, int v) { SDL_JoystickSetVirtualAxis(joy_, a, static_cast<Sint16>(v)); }
-    void trigger(SDL_GameControllerAxis a, bool down) {
-        // A virtual trigger spans the whole axis range; SDL maps its low end to released.
-        axis(a, down ? FULL : -32768);
-    }
-    void detach() {
-        if (!joy_) return;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
-        SDL_JoystickClose(joy_);
-        joy_ = nullptr;
-    }
-
-private:
-    SDL_Joystick* joy_ = nullptr;
-    SDL_JoystickID id_ = -1;
-};
-
 class GamepadPlatform : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -329,7 +283,7 @@ TEST_F(GamepadPlatform, APadPulledOutWhileHeldLeavesNoKeyHeldAndComesBack) {
 }
 
 TEST_F(GamepadPlatform, AnyOfSeveralPadsPlays) {
-    VirtualPad first, second(~0u, 0x0b1d, 0x0002);
+    VirtualPad first, second({.product = 0x0002});
     ASSERT_TRUE(first.ok() && second.ok()) << SDL_GetError();
     poll();
     ASSERT_EQ(platform.pads().count(), 2u);
@@ -349,7 +303,7 @@ TEST_F(GamepadPlatform, APadWithoutSomeButtonsOrUnknownToSdlChangesNothingElse) 
     // A pad whose mapping lacks Start, Back and the D-pad: what it has still works.
     const Uint32 face_only = (1u << SDL_CONTROLLER_BUTTON_A) | (1u << SDL_CONTROLLER_BUTTON_B) |
                              (1u << SDL_CONTROLLER_BUTTON_X) | (1u << SDL_CONTROLLER_BUTTON_Y);
-    VirtualPad small(face_only, 0x0b1d, 0x0003);
+    VirtualPad small({.button_mask = face_only, .product = 0x0003});
     ASSERT_TRUE(small.ok()) << SDL_GetError();
     poll();
     ASSERT_EQ(platform.pads().count(), 1u);
@@ -361,7 +315,7 @@ TEST_F(GamepadPlatform, APadWithoutSomeButtonsOrUnknownToSdlChangesNothingElse) 
     poll();
 
     // A device SDL has no mapping for is no pad: its buttons and sticks reach nothing.
-    VirtualPad unknown(~0u, 0x0b1d, 0x0004, SDL_JOYSTICK_TYPE_UNKNOWN);
+    VirtualPad unknown({.product = 0x0004, .type = SDL_JOYSTICK_TYPE_UNKNOWN});
     ASSERT_TRUE(unknown.ok()) << SDL_GetError();
     poll();
     EXPECT_EQ(platform.pads().count(), 0u);

@@ -130,7 +130,7 @@ using Motors = std::vector<VirtualPad::Motors>;
 }  // namespace
 
 TEST_F(RumblePlatform, ThePadInUseRumblesOnAHitAndStopsByItself) {
-    VirtualPad idle(true, 0x0011), used(true, 0x0012);
+    VirtualPad idle({.product = 0x0011}), used({.product = 0x0012});
     ASSERT_TRUE(idle.ok() && used.ok()) << SDL_GetError();
     poll(playing(6, 3, false));
     use(used, playing(6, 3, false));
@@ -153,13 +153,13 @@ TEST_F(RumblePlatform, ThePadInUseRumblesOnAHitAndStopsByItself) {
 }
 
 TEST_F(RumblePlatform, NoPadInUseOrOneWithoutMotorsIsNoRumbleAndNoError) {
-    VirtualPad still(true, 0x0013);
+    VirtualPad still({.product = 0x0013});
     ASSERT_TRUE(still.ok()) << SDL_GetError();
     poll(playing(6, 3, false));
     poll(playing(5, 3, true));
     EXPECT_EQ(still.take_motors(), Motors{}) << "a pad nobody pressed is not in use";
 
-    VirtualPad numb(false, 0x0014);
+    VirtualPad numb({.product = 0x0014, .can_rumble = false});
     ASSERT_TRUE(numb.ok()) << SDL_GetError();
     use(numb, playing(5, 3, false));
     poll(playing(4, 3, true));
