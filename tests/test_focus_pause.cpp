@@ -10,6 +10,7 @@
 
 #include "game/digest.h"
 #include "platform/window.h"
+#include "sdl_key_events.h"
 #include "test_game.h"
 #include "virtual_pad.h"
 
@@ -106,15 +107,7 @@ protected:
         e.window.event = static_cast<Uint8>(what);
         SDL_PushEvent(&e);
     }
-    static void key(Uint32 type, SDL_Scancode place, SDL_Keycode label) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = place;
-        e.key.keysym.sym = label;
-        SDL_PushEvent(&e);
-    }
+    static void key(Uint32 type, SDL_Scancode place, SDL_Keycode label) { brakka::testing::push_key(type, place, label); }
     std::vector<Event> poll(PadView view) {
         std::vector<Event> evs;
         platform.poll(evs, view);

@@ -8,6 +8,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/window.h"
+#include "sdl_key_events.h"
 #include "test_game.h"
 
 using namespace brakka;
@@ -117,15 +118,7 @@ class AzertyPlatform : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(platform.init()) << platform.error(); }
 
-    static void send(Uint32 type, SDL_Scancode place, SDL_Keycode label) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = place;
-        e.key.keysym.sym = label;
-        SDL_PushEvent(&e);
-    }
+    static void send(Uint32 type, SDL_Scancode place, SDL_Keycode label) { brakka::testing::push_key(type, place, label); }
     static void down(SDL_Scancode place, SDL_Keycode label) { send(SDL_KEYDOWN, place, label); }
     static void up(SDL_Scancode place, SDL_Keycode label) { send(SDL_KEYUP, place, label); }
 
