@@ -3,7 +3,7 @@
 
 # Building and playing: all a player needs (run.sh).
 PLAY_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-           libfontconfig-dev fonts-dejavu-core)
+           libfontconfig-dev fonts-dejavu-core libx11-dev libxext-dev libxrender-dev)
 # Testing on top of that (test.sh): unit tests and benchmarks, the real game under X, the fuzzer,
 # valgrind, and the package's validators.
 TEST_PKGS=(googletest libgtest-dev libbenchmark-dev

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "platform/server_scale.h"
 #include "platform/window.h"
 #include "platform/zoom.h"
 #include "shell/shell.h"
@@ -58,6 +60,8 @@ void push_key(SDL_Keycode k, Uint16 mod, Uint8 repeat = 0) {
 // Sets the window's size and polls until the platform has heard of it; returns what the game saw
 // and resizes the canvas as the game would.
 std::vector<Event> size_window(Platform& p, int w, int h) {
+    // At the top left on a real X server, whose screen then holds all of it for reading back.
+    SDL_SetWindowPosition(p.window(), 0, 0);
     SDL_SetWindowSize(p.window(), w, h);
     std::vector<Event> seen, evs;
     for (int i = 0; i < 3; ++i) {
@@ -302,15 +306,36 @@ struct Picture {
     Uint32 at(int x, int y) const { return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
 };
 
+// The bits of a window pixel that show: a screen has no use for the byte past the colour, which
+// the text blit may fill.
+Uint32 colour_bits(SDL_Window* window) {
+    const SDL_PixelFormat* f = SDL_GetWindowSurface(window)->format;
+    return f->Rmask | f->Gmask | f->Bmask;
+}
+
+// What the window shows (its colour bits): its surface, or on a real X server what the server
+// shows (there a zoomed frame may be scaled by the server and never be in the surface).
 Picture window_picture(SDL_Window* window) {
+    Picture p;
+    p.px = shown_pixels(window, p.w, p.h);
+    if (!p.px.empty()) return p;
     SDL_Surface* s = SDL_GetWindowSurface(window);
-    Picture p{s->w, s->h, {}};
+    const Uint32 colour = colour_bits(window);
+    p = Picture{s->w, s->h, {}};
     p.px.reserve(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
     for (int y = 0; y < s->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        p.px.insert(p.px.end(), row, row + s->w);
+        for (int x = 0; x < s->w; ++x) p.px.push_back(row[x] & colour);
     }
     return p;
+}
+
+// On a real X server a zoomed frame goes the way the environment asks: scaled by the server
+// unless BRAKKA_SERVER_SCALE=0 (tests/e2e/zoom_on_x.sh runs these tests both ways).
+void expect_zoomed_path(const Platform& p) {
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11" || p.scale() == 1) return;
+    const char* v = std::getenv("BRAKKA_SERVER_SCALE");
+    EXPECT_STREQ(p.present_path(), v && std::string_view(v) == "0" ? "direct" : "server-scaled");
 }
 
 // Plays a fixed script (the title menu, the settings, a crowded run with rings, the dimmed pause)
@@ -350,6 +375,7 @@ std::vector<Picture> play_script(int win_w, int win_h, int s, Uint32& black) {
         for (int at : {1, 12, 22, 33, 45, 53, 61, 75, 100, 121, 140})
             if (frame == at) shots.push_back(window_picture(p.window()));
     }
+    expect_zoomed_path(p);
     return shots;
 }
 
@@ -410,16 +436,22 @@ TEST(ZoomPixels, AfterEachZoomTheWindowShowsTheNewFrameAndBlackPastIt) {
             p.draw();
             p.present();
         }
+        expect_zoomed_path(p);
         const Picture win = window_picture(p.window());
         const int fw = p.canvas().width(), fh = p.canvas().height();
         ASSERT_EQ(fw, 1925 / s);
         ASSERT_EQ(fh, 1083 / s);
+        const Uint32 colour = colour_bits(p.window());
         long long wrong = 0;
+        std::string first;
         for (int y = 0; y < win.h; ++y)
             for (int x = 0; x < win.w; ++x) {
                 const bool inside = x < fw * s && y < fh * s;
-                wrong += win.at(x, y) != (inside ? p.canvas().pixel(x / s, y / s) : black);
+                const Uint32 want = (inside ? p.canvas().pixel(x / s, y / s) : black) & colour;
+                if (win.at(x, y) != want && wrong++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(win.at(x, y)) +
+                            " instead of " + std::to_string(want);
             }
-        EXPECT_EQ(wrong, 0) << "s = " << s;
+        EXPECT_EQ(wrong, 0) << "s = " << s << ", first at " << first;
     }
 }

@@ -25,22 +25,39 @@ SDL_Surface* FrameSurface::set_scale(int s) {
     return attach_window();
 }
 
+SDL_Surface* FrameSurface::borrow_from(FrameMemory* memory) {
+    lender_ = memory;
+    borrowed_ = nullptr;
+    return window_ ? attach_window() : surface_;
+}
+
 SDL_Surface* FrameSurface::attach_window() {
     SDL_Surface* win = SDL_GetWindowSurface(window_);
     if (scale_ > 1 && win && win->format->BytesPerPixel != 4) scale_ = 1;
     if (scale_ == 1 || !win) {
         if (scaled_) SDL_FreeSurface(scaled_);
         scaled_ = nullptr;
+        borrowed_ = nullptr;
         return attach(win);
     }
     // Drawn in the window's own format, so presenting copies pixel values as they are.
     const int w = std::max(1, win->w / scale_), h = std::max(1, win->h / scale_);
+    frame_ = nullptr;
+    if (lender_) {
+        if (!borrowed_ || borrowed_->w != w || borrowed_->h != h || borrowed_->format->format != win->format->format)
+            borrowed_ = lender_->lend_frame(w, h, win->format->format);
+        if (borrowed_) {
+            if (scaled_) SDL_FreeSurface(scaled_);
+            scaled_ = nullptr;
+            surface_ = borrowed_;
+            return borrowed_;
+        }
+    }
     if (!scaled_ || scaled_->w != w || scaled_->h != h || scaled_->format->format != win->format->format) {
         if (scaled_) SDL_FreeSurface(scaled_);
         scaled_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, win->format->format);
     }
     surface_ = scaled_;
-    frame_ = nullptr;
     return scaled_;
 }
 

@@ -14,6 +14,16 @@ inline Uint32* row_of(SDL_Surface* s, int y) {
 // An ARGB surface of at least 1 x 1.
 SDL_Surface* make_offscreen(int w, int h);
 
+// Memory a zoomed frame may be drawn in instead of a surface of its own: a presenter that hands
+// the frame's pixels to someone else (the X server's shared memory) lends it, so nothing is
+// copied on the way. The lender owns the surfaces it returns.
+class FrameMemory {
+public:
+    virtual ~FrameMemory() = default;
+    // A w × h surface of 32-bit pixels in `format`; null when there is none to lend.
+    virtual SDL_Surface* lend_frame(int w, int h, Uint32 format) = 0;
+};
+
 class FrameSurface {
 public:
     FrameSurface() = default;
@@ -27,6 +37,9 @@ public:
     // format. A window whose surface is not 32 bits deep stays at 1. Returns the frame taken.
     SDL_Surface* set_scale(int s);
     int scale() const { return scale_; }
+    // Zoomed frames from `memory` while it lends (null: surfaces of our own). Returns the frame
+    // taken, which is new: what was drawn on it is unknown.
+    SDL_Surface* borrow_from(FrameMemory* memory);
     SDL_Surface* use_frame(SDL_Surface* frame);
     SDL_Surface* make_own(int w, int h);
     // A surface of the new size: an own one is made again, a window's fetched again (the old
@@ -57,7 +70,9 @@ private:
     SDL_Surface* frame_ = nullptr;    // a frame not 32 bits deep, fed from the stand-in below
     SDL_Surface* stand_in_ = nullptr;
     int scale_ = 1;
-    SDL_Surface* scaled_ = nullptr;   // the frame at scale_ > 1
+    SDL_Surface* scaled_ = nullptr;   // the frame at scale_ > 1, our own
+    FrameMemory* lender_ = nullptr;
+    SDL_Surface* borrowed_ = nullptr;  // the frame at scale_ > 1, the lender's
 };
 
 }  // namespace brakka

@@ -91,6 +91,13 @@ void SdlCanvas::set_scale(int s) {
     changed_anew(frame_.set_scale(s));
 }
 
+void SdlCanvas::borrow_frames(FrameMemory* m) {
+    settle();
+    dirty_all_ = true;
+    calls_.forget();
+    changed_anew(frame_.borrow_from(m));
+}
+
 Uint32 SdlCanvas::map(Colour c) const {
     const Uint8 r = static_cast<Uint8>(std::clamp(c.r, 0, 255));
     const Uint8 g = static_cast<Uint8>(std::clamp(c.g, 0, 255));

@@ -37,6 +37,9 @@ public:
     // FrameSurface::set_scale), all of it to be drawn and sent anew.
     void set_scale(int s);
     int scale() const { return frame_.scale(); }
+    // Zoomed frames drawn in memory `m` lends (see FrameMemory; null: in surfaces of our own).
+    // The canvas must go, or borrow elsewhere, before the lender does.
+    void borrow_frames(FrameMemory* m);
 
     void fill(Colour c) override;
     void fill_rect(int x, int y, int w, int h, Colour c) override;

@@ -42,7 +42,8 @@ std::optional<float> display_dpi() {
 
 Platform::~Platform() {
     pads_.close_all();  // before SDL_Quit, which frees the controllers itself
-    canvas_.reset();
+    canvas_.reset();        // it may draw on a frame the server scale lends
+    server_scale_.reset();  // its pictures belong to the window
     fonts_.reset();
     sound_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -111,6 +112,8 @@ bool Platform::init() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     zoom_ = Zoom(zoom_ok_ ? start.scale : 1, w, h);
+    if (zoom_ok_) server_scale_ = ServerScale::open(window_);
+    if (server_scale_) canvas_->borrow_frames(server_scale_.get());
     if (zoom_.scale() > 1) canvas_->set_scale(zoom_.scale());
     return true;
 }
@@ -138,6 +141,8 @@ void Platform::toggle_fullscreen() {
 
 void Platform::poll(std::vector<Event>& out, const PadView& view) {
     out.clear();
+    // The game draws after polling: on the shared frame only once the server has read it.
+    if (server_scale_) server_scale_->wait_for_server();
     if (sound_) sound_->service();
     // The queue is drained in full every frame; the events held back last time come first.
     SDL_Event ev;
@@ -208,8 +213,19 @@ HeldKeys Platform::held() {
 
 void Platform::present() {
     if (!window_) return;
-    const bool ok = canvas_->scale() > 1 ? present_scaled(window_, *canvas_, rects_, shown_)
-                                         : present_frame(window_, *canvas_, rects_);
+    bool ok = true;
+    if (canvas_->scale() == 1) {
+        if (server_scale_) server_scale_->forget();
+        ok = present_frame(window_, *canvas_, rects_);
+    } else if (!server_scale_) {
+        ok = present_scaled(window_, *canvas_, rects_, shown_);
+    } else if (!server_scale_->present(window_, *canvas_, rects_)) {
+        // The server refused a frame of this size: the blocks are copied here from now on. This
+        // frame is lost with the shared memory; the next is drawn and sent in full.
+        canvas_->borrow_frames(nullptr);
+        server_scale_.reset();
+        shown_ = {};
+    }
     if (!ok) {
         // The surface went stale (a resize we have not heard of yet): fetch it for the next frame.
         canvas_->resize(0, 0);
@@ -217,6 +233,7 @@ void Platform::present() {
 }
 
 const char* Platform::present_path() const {
+    if (scaled_by_server()) return "server-scaled";
     return window_ && SDL_GetRenderer(window_) ? "texture" : "direct";
 }
 

@@ -14,6 +14,7 @@
 #include "platform/present.h"
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
+#include "platform/server_scale.h"
 #include "platform/zoom.h"
 
 namespace brakka {
@@ -50,15 +51,19 @@ public:
     // drawn before its deadline and sent on it.
     void begin_frame() { pacer_->wait_to_begin(); }
     void draw() {
+        if (server_scale_) server_scale_->wait_for_server();
         if (canvas_) canvas_->flush();
     }
     void pace() { pacer_->wait(); }
     const Pacer& pacer() const { return *pacer_; }
 
     SDL_Window* window() const { return window_; }
-    // How frames reach the screen: "texture" (SDL's texture framebuffer through a renderer) or
-    // "direct" (the video driver's own framebuffer).
+    // How frames reach the screen: "texture" (SDL's texture framebuffer through a renderer),
+    // "direct" (the video driver's own framebuffer) or, for a zoomed frame the X server scales,
+    // "server-scaled".
     const char* present_path() const;
+    // True while a zoomed frame is scaled by the X server rather than copied s-fold here.
+    bool scaled_by_server() const { return server_scale_ && scale() > 1; }
 
     const Gamepads& pads() const { return pads_; }
 
@@ -90,6 +95,7 @@ private:
     bool zoom_ok_ = false;          // the window's surface is 32 bits deep: it can be scaled
     bool zoom_resize_due_ = false;  // the game has not yet heard of the last zoom
     ScaledWindow shown_;
+    std::unique_ptr<ServerScale> server_scale_;  // null: zoomed frames are copied s-fold here
 };
 
 }  // namespace brakka
