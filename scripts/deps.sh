@@ -11,6 +11,13 @@ TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
            desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base
            pulseaudio pulseaudio-utils)
 
+# The web page (scripts/web.sh): emscripten and the acorn its optimiser loads, dpkg-dev for
+# apt-get source (the SDL libraries are built from Debian's sources), DejaVu to embed; its tests
+# (tests/web/browser_tests.sh) drive Debian's Chromium with puppeteer-core from npm, and take
+# the desktop's reference picture under Xvfb.
+WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core nodejs chromium python3
+          xvfb imagemagick googletest)
+
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
 ensure_packages() {
     local missing=()
