@@ -193,10 +193,18 @@ step('Escape pauses and resumes', async () => {
   await page.close();
 });
 
+// Switching tabs also takes the focus from the window; the blur is held back from the game here,
+// so the step shows that the page's being hidden is enough.
+const blurBlocker = () => {
+  window.__blockBlur = false;
+  window.addEventListener('blur', (e) => { if (window.__blockBlur) e.stopImmediatePropagation(); }, true);
+};
+
 step('a hidden tab pauses the run', async () => {
-  const page = await openGame(browser);
+  const page = await openGame(browser, { before: blurBlocker });
   await page.keyboard.press('Enter');
   await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
+  await page.evaluate(() => { window.__blockBlur = true; });
   const other = await browser.newPage();
   await other.bringToFront();
   const until = Date.now() + 5000;
