@@ -13,25 +13,34 @@ web_run() {
     fi
 }
 
-# The archive the system installs from, as a deb-src line: the first "deb" entry of the one-line
-# or the deb822 sources, with its suite. Empty when there is none.
-web_debsrc_line() {
-    local f uri suite
+# The Debian archives the system installs from, as deb-src lines: every "deb" entry of the
+# one-line and of the deb822 sources whose URI is a Debian archive (main, updates, security), so
+# the sources match the binaries installed. Nothing when there is none.
+web_debsrc_lines() {
+    local f
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [[ -f $f ]] || continue
-        read -r uri suite < <(awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-                                              if ($i ~ /debian\/?$/) { print $i, $(i + 1); exit } }' "$f") || true
-        [[ -n ${uri:-} ]] && { echo "deb-src $uri $suite main"; return; }
+        awk '$1 == "deb" && /debian(-security)?\/? / { sub(/^deb /, "deb-src "); print }' "$f"
     done
     for f in /etc/apt/sources.list.d/*.sources; do
         [[ -f $f ]] || continue
-        read -r uri suite < <(awk -v RS= '/Types:[^\n]*deb/ && /URIs:[^\n]*debian\/?(\n|$)/ {
-                                  n = split($0, l, "\n"); u = ""; s = ""
-                                  for (k = 1; k <= n; k++) {
-                                      if (l[k] ~ /^URIs:/) { split(l[k], a, " "); u = a[2] }
-                                      if (l[k] ~ /^Suites:/) { split(l[k], a, " "); s = a[2] } }
-                                  if (u != "" && s != "") { print u, s; exit } }' "$f") || true
-        [[ -n ${uri:-} ]] && { echo "deb-src $uri $suite main"; return; }
+        awk -v RS= '/(^|\n)Types:[^\n]*deb/ {
+            n = split($0, l, "\n"); uris = ""; suites = ""; comps = ""; key = ""
+            for (k = 1; k <= n; k++) {
+                if (l[k] ~ /^URIs:/) uris = substr(l[k], 6)
+                if (l[k] ~ /^Suites:/) suites = substr(l[k], 8)
+                if (l[k] ~ /^Components:/) comps = substr(l[k], 12)
+                if (l[k] ~ /^Signed-By:/) key = substr(l[k], 11)
+                if (l[k] ~ /^Enabled:[ \t]*no/) uris = ""
+            }
+            gsub(/^[ \t]+/, "", key)
+            nu = split(uris, u, " "); ns = split(suites, s, " ")
+            for (i = 1; i <= nu; i++) {
+                if (u[i] !~ /debian(-security)?\/?$/) continue
+                for (j = 1; j <= ns; j++)
+                    print "deb-src " (key != "" ? "[signed-by=" key "] " : "") u[i] " " s[j] comps
+            }
+        }' "$f"
     done
 }
 
@@ -66,14 +75,13 @@ web_build_deps() {
     [[ -f $stamp ]] && return 0
     echo "== SDL libraries for the web, from Debian's source packages (once, into $WEB_DEPS)"
     mkdir -p "$WEB_DEPS"/apt/lists/partial "$WEB_DEPS"/apt/cache/archives/partial "$WEB_DEPS/src" "$WEB_DEPS/build"
-    local line
-    line=$(web_debsrc_line)
-    if [[ -z $line ]]; then
-        echo "web.sh: no Debian archive among the system's apt sources to take a deb-src entry from" >&2
-        echo "web.sh: failed: web_debsrc_line (reads /etc/apt/sources.list and /etc/apt/sources.list.d/)" >&2
+    web_debsrc_lines >"$WEB_DEPS/apt/sources.list"
+    if [[ ! -s $WEB_DEPS/apt/sources.list ]]; then
+        echo "web.sh: no Debian archive among the system's apt sources (/etc/apt/sources.list," \
+             "/etc/apt/sources.list.d/) to take the deb-src entries from" >&2
+        echo "web.sh: failed: web_debsrc_lines >$WEB_DEPS/apt/sources.list" >&2
         exit 1
     fi
-    echo "$line" >"$WEB_DEPS/apt/sources.list"
     WEB_APT=(-o "Dir::Etc::SourceList=$WEB_DEPS/apt/sources.list" -o "Dir::Etc::SourceParts=-"
              -o "Dir::State::Lists=$WEB_DEPS/apt/lists" -o "Dir::Cache=$WEB_DEPS/apt/cache"
              -o "Dir::Cache::Archives=$WEB_DEPS/apt/cache/archives" -o "APT::Sandbox::User=root"

@@ -181,6 +181,20 @@ step('Return starts a run; held keys move the player and fire', async () => {
   await page.close();
 });
 
+step('Alt+Enter is not Return: the window keys never reach the game', async () => {
+  const page = await openGame(browser);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  const s0 = await status(page);
+  await waitStatus(page, (s) => s.frames > s0.frames + 20, 'frames go on');
+  const s1 = await status(page);
+  check(s1.screen === 'menu', `Alt+Enter chose a menu entry: ${s1.screen}`);
+  await page.keyboard.press('Enter');
+  await waitStatus(page, (s) => s.screen === 'game', 'a plain Return still starts a run');
+  await page.close();
+});
+
 step('Escape pauses and resumes', async () => {
   const page = await openGame(browser);
   await page.keyboard.press('Enter');

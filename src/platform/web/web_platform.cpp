@@ -126,8 +126,17 @@ void WebPlatform::poll(std::vector<Event>& out, const PadView& view) {
                 break;
             }
             case SDL_KEYDOWN:
+                // The browser's own keys, as the desktop's are the window's: Ctrl+=/-/0 zoom the
+                // page (its new pixel ratio reaches the game through follow()), F11 makes it
+                // fullscreen (a resize). The game sees none of them.
+                if (zoom_key(e.key.keysym.sym, e.key.keysym.mod) != ZoomKey::none ||
+                    fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod))
+                    break;
                 if (!e.key.repeat) out.push_back(key_event(e.key.keysym.scancode, e.key.keysym.sym));
                 break;
+            // A page's audio output is its audio context, which never goes away: no
+            // SDL_AUDIODEVICEREMOVED comes, and SdlSound's reopening (a thread, which a page
+            // without shared memory cannot start) is never needed.
             default: break;
         }
     }
