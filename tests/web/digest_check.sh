@@ -57,15 +57,17 @@ done
 # The core, GoogleTest and the test with clang and libc++.
 cxx=(clang++ -std=c++20 -stdlib=libc++ -O2)
 mkdir -p "$work/libcxx"
-core_objs=()
-for dir in base run combat enemies items render audio screens game shell; do
+# The core's folders as the build names them (cmake/check_layers.cmake).
+printf 'include("%s")\nmessage("${BRAKKA_CORE_DIRS}")\n' "$root/cmake/check_layers.cmake" >"$work/core_dirs.cmake"
+core_dirs=$(cmake -P "$work/core_dirs.cmake" 2>&1 | tr ';' ' ')
+[[ $core_dirs == *base* && $core_dirs == *shell* ]] || fail "cannot read the core's folders: $core_dirs"
+for dir in $core_dirs; do
     for src in "$root"/src/$dir/*.cpp; do
         obj=$work/libcxx/$dir-$(basename "$src" .cpp).o
-        core_objs+=("$obj")
         [[ $obj -nt $src ]] && continue
         echo "$src"
     done
-done | xargs -r -P "$(nproc)" -I{} sh -c 'd=$(basename "$(dirname "{}")"); clang++ -std=c++20 -stdlib=libc++ -O2 -I"$1/src" -c "{}" -o "$2/libcxx/$d-$(basename "{}" .cpp).o"' _ "$root" "$work" ||
+done | xargs -r -P "$(nproc)" -I{} sh -c 'd=$(basename "$(dirname "$3")"); clang++ -std=c++20 -stdlib=libc++ -O2 -I"$1/src" -c "$3" -o "$2/libcxx/$d-$(basename "$3" .cpp).o"' _ "$root" "$work" {} ||
     fail "compiling the core with clang and libc++ failed"
 core_objs=("$work"/libcxx/*.o)
 gtest=/usr/src/googletest/googletest
