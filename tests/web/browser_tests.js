@@ -195,6 +195,43 @@ step('Alt+Enter is not Return: the window keys never reach the game', async () =
   await page.close();
 });
 
+// A pad as the browser's Gamepad API shows one (headless Chromium has none): a "standard"
+// pad whose buttons and sticks the step sets; each change moves its timestamp, as a real pad's
+// report does.
+const fakePad = () => {
+  const idle = () => ({ pressed: false, touched: false, value: 0 });
+  window.__pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    timestamp: 1, buttons: Array.from({ length: 17 }, idle), axes: [0, 0, 0, 0] };
+  navigator.getGamepads = () => [window.__pad];
+  window.__button = (i, down) => {
+    window.__pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    window.__pad.timestamp++;
+  };
+  window.__axis = (i, v) => {
+    window.__pad.axes[i] = v;
+    window.__pad.timestamp++;
+  };
+};
+
+step('a gamepad plays: South starts, the left stick moves, Start pauses', async () => {
+  const page = await openGame(browser, { before: fakePad });
+  const tap = async (i) => {
+    await page.evaluate((b) => window.__button(b, true), i);
+    await sleep(100);
+    await page.evaluate((b) => window.__button(b, false), i);
+  };
+  await tap(0); // South
+  const start = await waitStatus(page, (s) => s.screen === 'game', 'South on the title menu starts a run');
+  await page.evaluate(() => window.__axis(0, 1));
+  await sleep(600);
+  await page.evaluate(() => window.__axis(0, 0));
+  const moved = await status(page);
+  check(moved.x > start.x + 20, `left stick right: x from ${start.x} to ${moved.x}`);
+  await tap(9); // Start
+  await waitStatus(page, (s) => s.screen === 'pause', 'Start pauses');
+  await page.close();
+});
+
 step('Escape pauses and resumes', async () => {
   const page = await openGame(browser);
   await page.keyboard.press('Enter');
