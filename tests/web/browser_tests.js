@@ -140,7 +140,7 @@ const autoplayRule = () => {
   };
 };
 
-step('sound starts at the first key press (the autoplay rule), the game runs silent until then', async () => {
+step('sound starts at the first key press or click (the autoplay rule), the game runs silent until then', async () => {
   const page = await openGame(browser, { before: autoplayRule });
   const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   const before = await audio();
@@ -160,6 +160,16 @@ step('sound starts at the first key press (the autoplay rule), the game runs sil
   check(after === 'running', `audio context after a key press: ${after}`);
   check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
   await page.close();
+
+  // A click is a gesture too.
+  const clicked = await openGame(browser, { before: autoplayRule });
+  const state = () => clicked.evaluate(() => Module.SDL2.audioContext.state);
+  check((await state()) === 'suspended', 'audio context before the click');
+  await clicked.mouse.click(480, 270);
+  const by = Date.now() + 5000;
+  while ((await state()) !== 'running' && Date.now() < by) await sleep(50);
+  check((await state()) === 'running', `audio context after a click: ${await state()}`);
+  await clicked.close();
 });
 
 step('Return starts a run; held keys move the player and fire', async () => {

@@ -21,7 +21,11 @@ current=""
 server_pid=""
 cleanup() {
     local rc=$?
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    set +e
+    if [[ -n $server_pid ]]; then
+        kill "$server_pid" 2>/dev/null
+        wait "$server_pid" 2>/dev/null
+    fi
     if [[ $rc -ne 0 && -n $current ]]; then
         echo "browser_tests.sh: failed step: $current (evidence in $out)" >&2
     fi

@@ -15,7 +15,11 @@ root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 server_pid=""
 cleanup() {
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    set +e
+    if [[ -n $server_pid ]]; then
+        kill "$server_pid" 2>/dev/null
+        wait "$server_pid" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
