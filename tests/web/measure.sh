@@ -92,8 +92,10 @@ ${peak_rows%$'\n'}
 
 Both are single-threaded; the difference is the code generation (wasm32 through V8 against
 x86-64 from GCC at -O3) and the C++ library (libc++ against libstdc++). The WebAssembly frame
-also allocates, about $web_allocs times a frame where the native one never does; what allocates
-is not traced yet (the allocation tracer has no call stacks there).
+also allocates, about $web_allocs times a frame where the native one never does: every kill
+looks its achievement up with \`std::string(key)\` (\`ach_unlock\`, traced with emscripten's
+call stacks), and "first_blood" has 11 characters, which libstdc++ keeps in the string itself
+(up to 15) and libc++ on wasm32 does not (up to 10). A lookup by \`string_view\` would end it.
 The page presents through SDL's canvas path, one \`putImageData\` of the whole frame per frame
 that changed, which this table leaves out as it leaves out the native present.
 $END
