@@ -1,6 +1,9 @@
 #include "alloc_counter.h"
 
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define BRAKKA_HAS_BACKTRACE 1
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -16,11 +19,16 @@ void note() {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
     if (g_trace.load(std::memory_order_relaxed)) {
         g_trace = false;  // backtrace itself may allocate
-        void* frames[24];
-        const int n = backtrace(frames, 24);
         static const char line[] = "-- allocation during a measured frame:\n";
         (void)!write(2, line, sizeof line - 1);
+#ifdef BRAKKA_HAS_BACKTRACE
+        void* frames[24];
+        const int n = backtrace(frames, 24);
         backtrace_symbols_fd(frames, n, 2);
+#else
+        static const char none[] = "   (no call stacks on this platform)\n";
+        (void)!write(2, none, sizeof none - 1);
+#endif
         g_trace = true;
     }
 }

@@ -11,6 +11,14 @@ TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
            desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base
            pulseaudio pulseaudio-utils)
 
+# The web page (scripts/web.sh): emscripten and the acorn its optimiser loads, dpkg-dev for
+# apt-get source (the SDL libraries are built from Debian's sources), DejaVu to embed. Its tests
+# (scripts/web_test.sh): Debian's Chromium driven by puppeteer-core from npm, Xvfb and ImageMagick
+# for the desktop's reference picture, GoogleTest's sources and clang with libc++ to build the
+# determinism test natively as the web has it.
+WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core nodejs chromium python3
+          xvfb imagemagick googletest libgtest-dev clang libc++-14-dev libc++abi-14-dev)
+
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
 ensure_packages() {
     local missing=()

@@ -1,37 +1,11 @@
 #include "platform/fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cmath>
 #include <string>
 
+#include "platform/system_font.h"
+
 namespace brakka {
-
-namespace {
-
-std::string find_system_font(const char* pattern_text) {
-    std::string path;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return path;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
-    if (pat) {
-        FcConfigSubstitute(config, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pat, &result);
-        if (match) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                path = reinterpret_cast<const char*>(file);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pat);
-    }
-    FcConfigDestroy(config);
-    return path;
-}
-
-}  // namespace
 
 int point_size_for(int nominal) { return static_cast<int>(std::lround(nominal * 0.7)); }
 

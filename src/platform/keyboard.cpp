@@ -67,6 +67,10 @@ Event key_event(SDL_Scancode sc, SDL_Keycode k) {
 
 Key key_seen(SDL_Scancode sc, SDL_Keycode k, GS state) { return key_on_screen(key_event(sc, k), state); }
 
+bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod) {
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
+}
+
 bool looked_away(const SDL_Event& e) {
     return e.type == SDL_WINDOWEVENT &&
            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED);

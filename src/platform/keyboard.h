@@ -24,6 +24,9 @@ Event key_event(SDL_Scancode sc, SDL_Keycode k);
 // What the game sees of a press on the screen `state`.
 Key key_seen(SDL_Scancode sc, SDL_Keycode k, GS state);
 
+// F11 and Alt+Enter switch between the window and desktop fullscreen; the game never sees them.
+bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod);
+
 // The window lost the keyboard focus or was minimised: the player looked away.
 bool looked_away(const SDL_Event& e);
 

@@ -12,7 +12,7 @@ std::uint64_t text_key(std::string_view t, std::uint32_t colour_font) {
         h ^= c;
         h *= 1099511628211ULL;
     }
-    return h ^ (t.size() << 56);
+    return h ^ (static_cast<std::uint64_t>(t.size()) << 56);
 }
 
 // Room for the longest line the game draws, so that reusing a slot never allocates.

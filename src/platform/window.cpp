@@ -13,10 +13,6 @@
 
 namespace brakka {
 
-bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod) {
-    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0);
-}
-
 namespace {
 
 // The application's own icon for the task switcher; without it the window shows a generic one.

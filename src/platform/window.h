@@ -22,9 +22,6 @@ namespace brakka {
 inline constexpr const char* WINDOW_CAPTION = "Brakka+ \u2014 Gloomvault (Enhanced)";
 inline constexpr int WINDOW_W = 960, WINDOW_H = 540;
 
-// F11 and Alt+Enter switch between the window and desktop fullscreen; the game never sees them.
-bool fullscreen_toggle_key(SDL_Keycode k, Uint16 mod);
-
 class Platform {
 public:
     Platform() = default;

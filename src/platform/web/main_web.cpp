@@ -1,0 +1,116 @@
+// Brakka+ — Gloomvault in a web page: the platform up, then one frame per animation frame of the
+// browser, at most 60 a second, until the player quits.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/pacer.h"
+#include "platform/pacing.h"
+#include "platform/web/web_platform.h"
+#include "shell/shell.h"
+
+namespace brakka {
+namespace {
+
+// clang-format off
+EM_JS(double, page_css_width, (), { return window.innerWidth; });
+EM_JS(double, page_css_height, (), { return window.innerHeight; });
+// One line of text in the page instead of the canvas (index.html defines how it shows).
+EM_JS(void, page_message, (const char* text), {
+    if (Module['brakkaMessage']) Module['brakkaMessage'](UTF8ToString(text));
+});
+// When the first frame reached the canvas, in the page's own time (milliseconds since it began
+// to load), and where the page's tests find the running game.
+EM_JS(void, page_first_frame, (), { Module['brakkaFirstFrame'] = performance.now(); });
+EM_JS(void, page_run_is, (void* run), { Module['brakkaRun'] = run; });
+// clang-format on
+
+PageSize page_now() { return {page_css_width(), page_css_height(), emscripten_get_device_pixel_ratio()}; }
+
+std::uint64_t now_ns() { return static_cast<std::uint64_t>(emscripten_get_now() * 1e6); }
+
+const char* screen_name(GS s) {
+    switch (s) {
+        case GS::MENU: return "menu";
+        case GS::BESTIARY: return "bestiary";
+        case GS::GAME: return "game";
+        case GS::PAUSE: return "pause";
+        case GS::OVER: return "over";
+        case GS::WIN: return "win";
+        case GS::SETTINGS: return "settings";
+        case GS::ACH: return "achievements";
+    }
+    return "?";
+}
+
+struct WebRun {
+    WebPlatform platform;
+    SystemClock clock;
+    std::unique_ptr<Game> game;
+    std::vector<Event> events;
+    // A quarter of a frame of slack: animation-frame calls jitter by a millisecond or two, and a
+    // 144 Hz screen's calls come 6.9 ms apart, so no two of them fit in one 60 Hz frame.
+    FrameGate gate{frame_period_ticks(1'000'000'000u, 60.0), frame_period_ticks(1'000'000'000u, 60.0) / 4};
+    long frames = 0;
+    std::string status;
+};
+
+void frame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    if (!run.gate.due(now_ns())) return;
+    Game& g = *run.game;
+    run.platform.follow(page_now());
+    run.platform.poll(run.events, pad_view(g));
+    iterate(g, run.events, run.platform.held());
+    run.platform.draw();
+    run.platform.present();
+    if (++run.frames == 1) page_first_frame();
+    if (!g.running) {
+        // Quit from a menu: a page cannot close itself, so it says how to play again.
+        emscripten_cancel_main_loop();
+        page_message("The game has ended. Reload the page to play again.");
+    }
+}
+
+}  // namespace
+}  // namespace brakka
+
+// What the page's tests read of the running game, as one line of JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
+    using namespace brakka;
+    WebRun& run = *static_cast<WebRun*>(arg);
+    const Game& g = *run.game;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"screen\":\"%s\",\"frames\":%ld,\"x\":%.3f,\"y\":%.3f,\"bullets\":%zu,\"wave\":%d,"
+                  "\"width\":%d,\"height\":%d,\"scale\":%d}",
+                  screen_name(g.state), run.frames, g.player.x, g.player.y, g.bullets.size(), g.wave,
+                  run.platform.canvas().width(), run.platform.canvas().height(), run.platform.scale());
+    run.status = line;
+    return run.status.c_str();
+}
+
+int main() {
+    using namespace brakka;
+    auto run = std::make_unique<WebRun>();
+    if (!run->platform.init(page_now())) {
+        std::fprintf(stderr, "brakka: %s\n", run->platform.error().c_str());
+        page_message(("The game cannot start: " + run->platform.error()).c_str());
+        return 1;
+    }
+    std::random_device rd;
+    const std::uint64_t seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    run->game = std::make_unique<Game>(run->clock, run->platform.canvas(), run->platform.sound(), seed);
+    startup(*run->game);
+    page_run_is(run.get());
+    // The browser calls frame() at every animation frame (fps 0) from here on; main's stack is
+    // left, so the run lives on the heap for as long as the page does.
+    emscripten_set_main_loop_arg(frame, run.release(), 0, 1);
+    return 0;
+}

@@ -1,0 +1,380 @@
+// The page in a real browser: Debian's Chromium, headless, driven through its DevTools protocol.
+//   node browser_tests.js <site url> <site dir> <desktop title-menu png> <out dir>
+// Each step is named; the first that fails prints its name and why, and the run exits 1. The
+// pictures taken are left in <out dir>, the measured load time in <out dir>/load.json.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { readPng, comparePictures } = require('./png.js');
+
+const [siteUrl, siteDir, desktopMenu, outDir] = process.argv.slice(2);
+if (!outDir) {
+  console.error('usage: node browser_tests.js <site url> <site dir> <desktop title-menu png> <out dir>');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+class StepFailed extends Error {}
+function check(ok, text) {
+  if (!ok) throw new StepFailed(text);
+}
+
+// The running game as the page reports it (see brakka_status in main_web.cpp).
+async function status(page) {
+  const line = await page.evaluate(() =>
+    window.Module && Module.brakkaRun ? Module.UTF8ToString(Module._brakka_status(Module.brakkaRun)) : null);
+  return line ? JSON.parse(line) : null;
+}
+
+// Waits until `pred` holds for the status, or fails with `what` and the last status seen.
+async function waitStatus(page, pred, what, ms = 10000) {
+  const until = Date.now() + ms;
+  let s = null;
+  while (Date.now() < until) {
+    s = await status(page);
+    if (s && pred(s)) return s;
+    await sleep(50);
+  }
+  throw new StepFailed(`${what}: not within ${ms} ms (last status ${JSON.stringify(s)})`);
+}
+
+async function openGame(browser, { width = 960, height = 540, ratio = 1, before } = {}) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.goto(`${siteUrl}/index.html`);
+  await waitStatus(page, (s) => s.screen === 'menu' && s.frames >= 2, 'the title menu shows');
+  return page;
+}
+
+async function holdKey(page, key, ms) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+}
+
+const steps = [];
+const step = (name, fn) => steps.push({ name, fn });
+let browser;
+const measured = {};
+
+step('the page loads and shows the title menu, fetching only its own files', async () => {
+  const page = await browser.newPage();
+  const requests = [];
+  page.on('request', (r) => requests.push(r.url()));
+  await page.setViewport({ width: 960, height: 540, deviceScaleFactor: 1 });
+  await page.goto(`${siteUrl}/index.html`);
+  await waitStatus(page, (s) => s.screen === 'menu' && s.frames >= 2, 'the title menu shows', 20000);
+  const own = new Set(['index.html', 'brakka.js', 'brakka.wasm'].map((f) => `${siteUrl}/${f}`));
+  const foreign = requests.filter((u) => !own.has(u));
+  check(foreign.length === 0, `fetched besides the page's own files: ${foreign.join(', ')}`);
+  measured.first_frame_ms = await page.evaluate(() => Module.brakkaFirstFrame);
+  check(typeof measured.first_frame_ms === 'number', 'the page never noted its first frame');
+  await page.close();
+});
+
+step('the title menu has the desktop build\'s pixels', async () => {
+  const page = await openGame(browser);
+  await sleep(300);
+  const shot = path.join(outDir, 'web-menu.png');
+  await page.screenshot({ path: shot });
+  const diff = comparePictures(readPng(shot), readPng(desktopMenu));
+  console.log(`   ${diff.differing} pixels differ from the desktop's, by at most ${diff.maxDiff}/255`);
+  // Both builds draw with the same FreeType and SDL sources, so nothing is allowed to differ.
+  check(diff.sameSize && diff.differing === 0, `the web title menu differs from ${desktopMenu}: ${JSON.stringify(diff)}`);
+  await page.close();
+});
+
+step('at a pixel ratio of 2 the menu is the same picture, each pixel a 2 x 2 block', async () => {
+  const page = await openGame(browser, { ratio: 2 });
+  const s = await status(page);
+  check(s.scale === 2 && s.width === 960 && s.height === 540, `zoom 2 with a 960 x 540 frame expected: ${JSON.stringify(s)}`);
+  const canvasPx = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(canvasPx[0] === 1920 && canvasPx[1] === 1080, `the canvas should have the screen's 1920 x 1080 pixels, has ${canvasPx}`);
+  await sleep(300);
+  const shot = path.join(outDir, 'web-menu-ratio2.png');
+  await page.screenshot({ path: shot });
+  const big = readPng(shot), ref = readPng(desktopMenu);
+  check(big.width === 1920 && big.height === 1080, `screenshot is ${big.width} x ${big.height}`);
+  let bad = 0;
+  for (let y = 0; y < 1080; y++)
+    for (let x = 0; x < 1920; x++)
+      for (let k = 0; k < 3; k++)
+        if (big.rgb[(y * 1920 + x) * 3 + k] !== ref.rgb[((y >> 1) * 960 + (x >> 1)) * 3 + k]) bad++;
+  check(bad === 0, `${bad} channel values are not the desktop pixel of their 2 x 2 block`);
+  await page.close();
+});
+
+step('the canvas follows the page\'s size', async () => {
+  const page = await openGame(browser);
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+  await waitStatus(page, (s) => s.width === 1280 && s.height === 720 && s.scale === 1, 'the frame becomes 1280 x 720');
+  // Too small for zoom 2 (its frame would be under 640 x 360): the zoom drops to 1.
+  await page.setViewport({ width: 600, height: 400, deviceScaleFactor: 2 });
+  await waitStatus(page, (s) => s.width === 1200 && s.height === 800 && s.scale === 1, 'zoom 1 on a 1200 x 800 canvas');
+  await page.setViewport({ width: 1400, height: 800, deviceScaleFactor: 2 });
+  await waitStatus(page, (s) => s.width === 1400 && s.height === 800 && s.scale === 2, 'zoom 2 with a 1400 x 800 frame');
+  await page.close();
+});
+
+// Headless Chromium lets every page play at once, whatever --autoplay-policy says; the rule
+// players meet (an audio context stays suspended until a key press or click activates the page)
+// is put in place here: a context starts suspended and resumes only on a user activation.
+const autoplayRule = () => {
+  const Plain = window.AudioContext;
+  window.AudioContext = class extends Plain {
+    constructor(...args) {
+      super(...args);
+      super.suspend();
+    }
+    resume() {
+      if (!navigator.userActivation.isActive) return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      return super.resume();
+    }
+  };
+};
+
+step('sound starts at the first key press or click (the autoplay rule), the game runs silent until then', async () => {
+  const page = await openGame(browser, { before: autoplayRule });
+  const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  const before = await audio();
+  check(before === 'suspended', `audio context before any key: ${before}`);
+  const s0 = await status(page);
+  await sleep(500);
+  const s1 = await status(page);
+  check(s1.frames > s0.frames + 10, `frames must go on while silent: ${s0.frames} then ${s1.frames}`);
+  check(s1.screen === 'menu', `still on the title menu: ${s1.screen}`);
+  await page.keyboard.press('ArrowDown');
+  const until = Date.now() + 5000;
+  let after = await audio();
+  while (after !== 'running' && Date.now() < until) {
+    await sleep(50);
+    after = await audio();
+  }
+  check(after === 'running', `audio context after a key press: ${after}`);
+  check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
+  await page.close();
+
+  // A click is a gesture too.
+  const clicked = await openGame(browser, { before: autoplayRule });
+  const state = () => clicked.evaluate(() => Module.SDL2.audioContext.state);
+  check((await state()) === 'suspended', 'audio context before the click');
+  await clicked.mouse.click(480, 270);
+  const by = Date.now() + 5000;
+  while ((await state()) !== 'running' && Date.now() < by) await sleep(50);
+  check((await state()) === 'running', `audio context after a click: ${await state()}`);
+  await clicked.close();
+});
+
+step('Return starts a run; held keys move the player and fire', async () => {
+  const page = await openGame(browser);
+  await page.keyboard.press('Enter');
+  const start = await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
+  await holdKey(page, 'KeyD', 600);
+  const right = await status(page);
+  check(right.x > start.x + 20, `D held: x from ${start.x} to ${right.x}`);
+  await holdKey(page, 'KeyW', 600);
+  const up = await status(page);
+  check(up.y < right.y - 20, `W held: y from ${right.y} to ${up.y}`);
+  await page.keyboard.down('ArrowUp');
+  const firing = await waitStatus(page, (s) => s.bullets > 0, 'Up held fires', 3000);
+  await page.screenshot({ path: path.join(outDir, 'web-firing.png') });
+  await page.keyboard.up('ArrowUp');
+  check(firing.screen === 'game', `still in play while firing: ${firing.screen}`);
+  check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
+  await page.close();
+});
+
+step('Alt+Enter is not Return: the window keys never reach the game', async () => {
+  const page = await openGame(browser);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  const s0 = await status(page);
+  await waitStatus(page, (s) => s.frames > s0.frames + 20, 'frames go on');
+  const s1 = await status(page);
+  check(s1.screen === 'menu', `Alt+Enter chose a menu entry: ${s1.screen}`);
+  await page.keyboard.press('Enter');
+  await waitStatus(page, (s) => s.screen === 'game', 'a plain Return still starts a run');
+  await page.close();
+});
+
+// A pad as the browser's Gamepad API shows one (headless Chromium has none): a "standard"
+// pad whose buttons and sticks the step sets; each change moves its timestamp, as a real pad's
+// report does.
+const fakePad = () => {
+  const idle = () => ({ pressed: false, touched: false, value: 0 });
+  window.__pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    timestamp: 1, buttons: Array.from({ length: 17 }, idle), axes: [0, 0, 0, 0] };
+  navigator.getGamepads = () => [window.__pad];
+  window.__button = (i, down) => {
+    window.__pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    window.__pad.timestamp++;
+  };
+  window.__axis = (i, v) => {
+    window.__pad.axes[i] = v;
+    window.__pad.timestamp++;
+  };
+};
+
+step('a gamepad plays: South starts, the left stick moves, Start pauses', async () => {
+  const page = await openGame(browser, { before: fakePad });
+  const tap = async (i) => {
+    await page.evaluate((b) => window.__button(b, true), i);
+    await sleep(100);
+    await page.evaluate((b) => window.__button(b, false), i);
+  };
+  await tap(0); // South
+  const start = await waitStatus(page, (s) => s.screen === 'game', 'South on the title menu starts a run');
+  await page.evaluate(() => window.__axis(0, 1));
+  await sleep(600);
+  await page.evaluate(() => window.__axis(0, 0));
+  const moved = await status(page);
+  check(moved.x > start.x + 20, `left stick right: x from ${start.x} to ${moved.x}`);
+  await tap(9); // Start
+  await waitStatus(page, (s) => s.screen === 'pause', 'Start pauses');
+  await page.close();
+});
+
+step('Escape pauses and resumes', async () => {
+  const page = await openGame(browser);
+  await page.keyboard.press('Enter');
+  await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
+  await page.keyboard.press('Escape');
+  await waitStatus(page, (s) => s.screen === 'pause', 'Escape pauses');
+  await page.screenshot({ path: path.join(outDir, 'web-paused.png') });
+  await page.keyboard.press('Escape');
+  await waitStatus(page, (s) => s.screen === 'game', 'Escape resumes');
+  await page.close();
+});
+
+// Switching tabs also takes the focus from the window; the blur is held back from the game here,
+// so the step shows that the page's being hidden is enough.
+const blurBlocker = () => {
+  window.__blockBlur = false;
+  window.addEventListener('blur', (e) => { if (window.__blockBlur) e.stopImmediatePropagation(); }, true);
+};
+
+step('a hidden tab pauses the run', async () => {
+  const page = await openGame(browser, { before: blurBlocker });
+  await page.keyboard.press('Enter');
+  await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
+  await page.evaluate(() => { window.__blockBlur = true; });
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const until = Date.now() + 5000;
+  let vis = await page.evaluate(() => document.visibilityState);
+  while (vis !== 'hidden' && Date.now() < until) {
+    await sleep(50);
+    vis = await page.evaluate(() => document.visibilityState);
+  }
+  check(vis === 'hidden', `the game's tab did not become hidden behind another (${vis})`);
+  await sleep(300);
+  await page.bringToFront();
+  await other.close();
+  await waitStatus(page, (s) => s.screen === 'pause', 'back on the tab, the run is paused');
+  await page.close();
+});
+
+step('the window losing the focus pauses the run', async () => {
+  const page = await openGame(browser);
+  await page.keyboard.press('Enter');
+  await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
+  await page.keyboard.down('KeyD');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await waitStatus(page, (s) => s.screen === 'pause', 'a blur pauses');
+  await page.keyboard.up('KeyD');
+  await page.close();
+});
+
+step('at most 60 frames a second when the browser calls 240 times a second', async () => {
+  // The page's animation frames at ~240 Hz, as a fast screen would give them.
+  const fast = () => {
+    window.__rafCalls = 0;
+    window.requestAnimationFrame = (cb) => {
+      window.__rafCalls++;
+      return setTimeout(() => cb(performance.now()), 4);
+    };
+  };
+  const page = await openGame(browser, { before: fast });
+  const s0 = await status(page);
+  const c0 = await page.evaluate(() => window.__rafCalls);
+  const t0 = Date.now();
+  await sleep(3000);
+  const s1 = await status(page);
+  const c1 = await page.evaluate(() => window.__rafCalls);
+  const seconds = (Date.now() - t0) / 1000;
+  const fps = (s1.frames - s0.frames) / seconds, calls = (c1 - c0) / seconds;
+  console.log(`   ${calls.toFixed(0)} calls a second, ${fps.toFixed(1)} frames a second`);
+  check(calls > 120, `the browser was not calling fast enough for the test (${calls.toFixed(0)}/s)`);
+  check(fps <= 61, `${fps.toFixed(1)} frames a second`);
+  check(fps >= 45, `only ${fps.toFixed(1)} frames a second out of ${calls.toFixed(0)} calls`);
+  await page.close();
+});
+
+step('Quit leaves one line of text, not a dead canvas', async () => {
+  const page = await openGame(browser);
+  await page.keyboard.press('ArrowUp'); // wraps to Quit
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 10000 })
+    .catch(() => { throw new StepFailed('no message after Quit'); });
+  const text = await page.$eval('#message', (m) => m.textContent);
+  check(/Reload the page/.test(text), `message: ${text}`);
+  await page.close();
+});
+
+step('opened from file:// the page says it needs a web server', async () => {
+  const page = await browser.newPage();
+  await page.goto(`file://${path.resolve(siteDir)}/index.html`);
+  const text = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
+  check(/web server/.test(text), `message: "${text}"`);
+  const shown = await page.$eval('#canvas', (c) => getComputedStyle(c).display);
+  check(shown === 'none', `the canvas still shows (${shown})`);
+  await page.close();
+});
+
+step('without WebAssembly the page says it needs it', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(`${siteUrl}/index.html`);
+  const text = await page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
+  check(/needs a browser with WebAssembly/.test(text), `message: "${text}"`);
+  await page.close();
+});
+
+(async () => {
+  browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: 'new',
+    // The browsers' rule as players meet it: no sound before a gesture.
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--allow-file-access-from-files'],
+  });
+  let failed = null;
+  for (const s of steps) {
+    const t0 = Date.now();
+    try {
+      await s.fn();
+      console.log(`ok   ${s.name} (${Date.now() - t0} ms)`);
+    } catch (e) {
+      failed = s.name;
+      console.log(`FAIL ${s.name}: ${e instanceof StepFailed ? e.message : e.stack}`);
+      break;
+    }
+  }
+  await browser.close();
+  fs.writeFileSync(path.join(outDir, 'load.json'), JSON.stringify(measured) + '\n');
+  if (failed) {
+    console.log(`browser tests: failed at step "${failed}" (pictures in ${outDir})`);
+    process.exit(1);
+  }
+  console.log(`browser tests: ${steps.length} steps passed`);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
