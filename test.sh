@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, end-to-end, package, build, the
 # benchmark smoke run and the fuzzer in Release; then the unit tests again under ASan + UBSan,
-# whose run must replay the Release build's digest sequence.
+# whose run must replay the Release build's digest sequence; then the web page is built and
+# tested in headless Chromium.
 # Every option a check depends on is passed here, so a build directory configured by anything
 # else (an older script, a hand-run cmake) cannot silently drop one.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-ensure_packages "${PLAY_PKGS[@]}" "${TEST_PKGS[@]}"
+ensure_packages "${PLAY_PKGS[@]}" "${TEST_PKGS[@]}" "${WEB_PKGS[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 release=build/release
@@ -30,3 +31,9 @@ echo "== Sanitizer tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build/asan && ctest --output-on-failure -L unit -j "$jobs")
+
+# After the desktop's results, so those are printed first; a failure names its step.
+echo "== Web build"
+scripts/web.sh
+echo "== Web tests"
+tests/web/browser_tests.sh build/web "$release" build/web-build

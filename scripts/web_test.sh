@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web build and its tests in one command: builds the site (scripts/web.sh), the desktop
 # Release build's reference programs (build/release, configured as ./test.sh configures it), and
-# runs tests/web/browser_tests.sh. Not part of ./test.sh.
+# runs tests/web/browser_tests.sh: the web part of ./test.sh alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
