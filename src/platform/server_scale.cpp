@@ -116,12 +116,10 @@ struct ServerScale::Parts {
         // An attach the server refused shows only as an error; a read through the segment
         // fails then.
         const bool works = attached && XShmGetImage(dpy, pixmap, image, 0, 0, AllPlanes) != 0;
-        XSetErrorHandler(before);
         shmctl(shm.shmid, IPC_RMID, nullptr);  // freed once both sides have let go
-        if (!works) {
-            drop_frame();
-            return false;
-        }
+        if (!works) drop_frame();  // its detach of a segment never attached is refused too
+        XSetErrorHandler(before);
+        if (!works) return false;
         source = XRenderCreatePicture(dpy, pixmap, format, 0, nullptr);
         XRenderSetPictureFilter(dpy, source, const_cast<char*>(FilterNearest), nullptr, 0);
         w = fw;
