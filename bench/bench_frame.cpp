@@ -12,8 +12,8 @@
 #include <tuple>
 
 #include "alloc_counter.h"
-#include "platform/frame_surface.h"
-#include "platform/scaled_copy.h"
+#include "platform/draw/frame_surface.h"
+#include "platform/present/scaled_copy.h"
 #include "render/scene.h"
 #include "run/frame_step.h"
 #include "scenarios.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/desktop/window.h"
 #include "scenarios.h"
 #include "shell/shell.h"
 
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     bool measuring = false;
     // The game's own frame order (see play()): begin, input, step and draw, pace, present.
     for (;;) {
-        platform.begin_frame();
+        platform.pacer().begin_frame();
         platform.poll(events);
         bool quit = false;
         for (const Event& ev : events) quit = quit || ev.type == Event::Type::Quit;
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
             world->step();
         }
         platform.draw();
-        platform.pace();
+        platform.pacer().before_present();
         if (measuring) wake_errors.push_back(static_cast<double>(platform.pacer().last_wake_error_ns()) / 1000.0);
         platform.present();
         const double now = mono_s();

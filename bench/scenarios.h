@@ -11,8 +11,8 @@
 #include "base/recording_canvas.h"
 #include "base/sound.h"
 #include "game/game.h"
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
 
 namespace brakka::bench {
 

@@ -12,7 +12,7 @@
 
 #include "base/clock.h"
 #include "base/sound.h"
-#include "platform/window.h"
+#include "platform/desktop/window.h"
 #include "scenarios.h"
 #include "shell/shell.h"
 

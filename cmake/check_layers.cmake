@@ -6,7 +6,10 @@
 #   game/                       the Game aggregate and what reads all of it; never shell/
 #   shell/                      main-loop iteration, screen states, start-up
 #   platform/                   everything SDL; the only folder that may include SDL or fontconfig,
-#                               and the only one that may include platform/
+#                               and the only one that may include platform/. Inside it, the shared
+#                               folders by mechanism (draw/, text/, ...) and one folder per front
+#                               end (desktop/, web/): a shared folder never includes a front end's,
+#                               and no front end includes another's
 # Configure runs it through brakka_check_layers(); ctest runs it again as a script:
 #   cmake -DBRAKKA_SRC=path/to/src -P check_layers.cmake
 
@@ -19,6 +22,12 @@ endif()
 # the check, so a new one is never compiled without being held to the rules, nor the reverse.
 set(BRAKKA_SUBSYSTEM_DIRS run combat enemies items render audio screens)
 set(BRAKKA_CORE_DIRS base ${BRAKKA_SUBSYSTEM_DIRS} game shell)
+# platform/'s folders: what every front end shares, and each front end's own. Each build compiles
+# the shared ones and its own front end's, so a file lands in a build by where it stands.
+set(BRAKKA_PLATFORM_SHARED_DIRS draw text present input sound timing front_end)
+set(BRAKKA_DESKTOP_DIR desktop)
+set(BRAKKA_WEB_DIR web)
+set(BRAKKA_PLATFORM_DIRS ${BRAKKA_PLATFORM_SHARED_DIRS} ${BRAKKA_DESKTOP_DIR} ${BRAKKA_WEB_DIR})
 
 function(brakka_check_layers src)
   file(GLOB_RECURSE files RELATIVE "${src}" "${src}/*.h" "${src}/*.cpp")
@@ -33,6 +42,22 @@ function(brakka_check_layers src)
       endif()
       continue()
     endif()
+    set(pdir "")
+    if(dir STREQUAL "platform")
+      string(REGEX MATCH "^platform/([^/]+)/" pmatch "${rel}")
+      set(pdir "${CMAKE_MATCH_1}")
+      if(NOT pmatch OR NOT pdir IN_LIST BRAKKA_PLATFORM_DIRS)
+        set(where "${rel}")
+        if(pmatch)
+          set(where "platform/${pdir}")
+        endif()
+        if(NOT where IN_LIST unknown)
+          list(APPEND unknown "${where}")
+          list(APPEND problems "  ${where}: in no platform folder (name it in BRAKKA_PLATFORM_SHARED_DIRS in cmake/check_layers.cmake)")
+        endif()
+        continue()
+      endif()
+    endif()
     file(STRINGS "${src}/${rel}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" target "${line}")
@@ -43,6 +68,16 @@ function(brakka_check_layers src)
           set(bad "only platform/ may include SDL or fontconfig")
         elseif(to STREQUAL "platform")
           set(bad "only platform/ may include platform/")
+        endif()
+      endif()
+      if(NOT bad AND pdir AND target MATCHES "^platform/([^/]+)/")
+        set(to_pdir "${CMAKE_MATCH_1}")
+        if(NOT to_pdir STREQUAL pdir AND NOT to_pdir IN_LIST BRAKKA_PLATFORM_SHARED_DIRS)
+          if(pdir IN_LIST BRAKKA_PLATFORM_SHARED_DIRS)
+            set(bad "the shared platform folders never include a front end's")
+          else()
+            set(bad "a front end never includes another front end's folder")
+          endif()
         endif()
       endif()
       if(NOT bad AND dir STREQUAL "base" AND line MATCHES "\"" AND NOT to STREQUAL "base")

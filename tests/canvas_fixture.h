@@ -6,8 +6,8 @@
 
 #include "enemies/waves.h"
 #include "items/pickups.h"
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
 #include "shell/shell.h"
 #include "test_game.h"
 

@@ -20,7 +20,7 @@
 #include "audio/audio.h"
 #include "audio/synth.h"
 #include "base/recording_canvas.h"
-#include "platform/sdl_sound.h"
+#include "platform/sound/sdl_sound.h"
 #include "screens/settings.h"
 #include "shell/shell.h"
 #include "test_game.h"

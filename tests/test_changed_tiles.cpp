@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/changed_tiles.h"
+#include "platform/draw/changed_tiles.h"
 
 using namespace brakka;
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display_check.h"
+#include "platform/desktop/display_check.h"
 
 using namespace brakka;
 

@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
-#include "platform/sdl_sound.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
+#include "platform/sound/sdl_sound.h"
 #include "sdl_suite.h"
 #include "soak_run.h"
 #include "test_game.h"

@@ -6,10 +6,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/digest.h"
-#include "platform/window.h"
+#include "platform/desktop/window.h"
 #include "sdl_key_events.h"
 #include "test_game.h"
 #include "virtual_pad.h"
@@ -169,6 +170,68 @@ TEST_F(FocusPlatform, NoKeyStaysHeldAcrossTheFocusChange) {
     window_event(SDL_WINDOWEVENT_MINIMIZED);
     poll(PAUSED);
     EXPECT_EQ(platform.held().bits, HeldKeys{}.bits);
+}
+
+namespace {
+
+// The shared front end with the page's judgement of looking away, on SDL's dummy window: the
+// page's own front end builds only for the browser.
+class PageLikeFrontEnd final : public FrontEnd {
+public:
+    bool init() {
+        if (!start_sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS, "no page")) return false;
+        start_devices();
+        window_ = SDL_CreateWindow("page", 0, 0, WINDOW_W, WINDOW_H, 0);
+        return window_ && open_canvas(1, "no page");
+    }
+    void present() override {}
+
+private:
+    bool own_event(const SDL_Event&, std::vector<Event>&) override { return false; }
+    bool looks_away(const SDL_Event& e) const override { return page_looked_away(e); }
+};
+
+}  // namespace
+
+// Looking away lets go of what was held at that moment, Shift included, and of nothing pressed
+// after it, though all of it reached SDL's queue before one poll drained it.
+TEST(FocusFrontEnds, LookingAwayLetsGoInTheOrderTheEventsCame) {
+    struct Case {
+        const char* front_end;
+        SDL_WindowEventID away;
+    };
+    const Case cases[] = {
+        {"desktop", SDL_WINDOWEVENT_FOCUS_LOST},
+        {"desktop", SDL_WINDOWEVENT_MINIMIZED},
+        {"page", SDL_WINDOWEVENT_HIDDEN},
+        {"page", SDL_WINDOWEVENT_FOCUS_LOST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.front_end) + ", window event " + std::to_string(static_cast<int>(c.away)));
+        std::unique_ptr<FrontEnd> front;
+        if (std::string_view(c.front_end) == "desktop") {
+            auto desktop = std::make_unique<Platform>();
+            ASSERT_TRUE(desktop->init()) << desktop->error();
+            front = std::move(desktop);
+        } else {
+            auto page = std::make_unique<PageLikeFrontEnd>();
+            ASSERT_TRUE(page->init()) << page->error();
+            front = std::move(page);
+        }
+        brakka::testing::push_key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
+        SDL_SetModState(KMOD_LSHIFT);  // what a Shift key pressed leaves in SDL
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(c.away);
+        SDL_PushEvent(&e);
+        brakka::testing::push_key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
+        std::vector<Event> events;
+        front->poll(events, PadView{GS::PAUSE, 0});
+        EXPECT_EQ(front->held().bits, held_of({Key::D}).bits);
+        front.reset();
+        SDL_SetModState(KMOD_NONE);
+    }
 }
 
 TEST_F(FocusPlatform, APadPulledOutInPlayPausesTheRun) {

@@ -4,8 +4,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
 #include "sdl_suite.h"
 
 using namespace brakka;

@@ -12,8 +12,8 @@
 
 #include "base/frame_recorder.h"
 #include "canvas_fixture.h"
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
 #include "sdl_suite.h"
 #include "shell/shell.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gamepad.h"
-#include "platform/window.h"
+#include "platform/input/gamepad.h"
+#include "platform/desktop/window.h"
 #include "test_game.h"
 #include "virtual_pad.h"
 

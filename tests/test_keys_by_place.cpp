@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/window.h"
+#include "platform/input/keyboard.h"
+#include "platform/desktop/window.h"
 #include "sdl_key_events.h"
 #include "test_game.h"
 

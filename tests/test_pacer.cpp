@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/pacer.h"
-#include "platform/pacing.h"
+#include "platform/timing/pacer.h"
+#include "platform/timing/pacing.h"
 
 using namespace brakka;
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/main_loop.h"
-#include "platform/sdl_sound.h"
-#include "platform/window.h"
+#include "platform/desktop/main_loop.h"
+#include "platform/sound/sdl_sound.h"
+#include "platform/desktop/window.h"
 #include "sdl_suite.h"
 #include "shell/shell.h"
 #include "test_game.h"

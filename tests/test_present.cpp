@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "platform/fonts.h"
-#include "platform/present.h"
-#include "platform/sdl_canvas.h"
+#include "platform/text/fonts.h"
+#include "platform/present/present.h"
+#include "platform/draw/sdl_canvas.h"
 #include "sdl_suite.h"
 #include "shell/shell.h"
 #include "test_game.h"

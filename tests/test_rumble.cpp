@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "combat/collisions.h"
-#include "platform/window.h"
+#include "platform/desktop/window.h"
+#include "platform/input/rumble.h"
 #include "test_game.h"
 #include "virtual_pad.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
 #include "sdl_suite.h"
 
 using namespace brakka;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
 #include "sdl_suite.h"
 #include "shell/shell.h"
 

@@ -15,8 +15,8 @@
 #include "audio/audio.h"
 #include "base/recording_canvas.h"
 #include "game/game.h"
-#include "platform/sdl_sound.h"
-#include "platform/window.h"
+#include "platform/sound/sdl_sound.h"
+#include "platform/desktop/window.h"
 #include "sdl_suite.h"
 #include "shell/shell.h"
 

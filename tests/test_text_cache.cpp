@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/sdl_canvas.h"
-#include "platform/text_cache.h"
+#include "platform/text/fonts.h"
+#include "platform/draw/sdl_canvas.h"
+#include "platform/text/text_cache.h"
 #include "sdl_suite.h"
 #include "shell/shell.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/icon.h"
-#include "platform/window.h"
+#include "platform/desktop/icon.h"
+#include "platform/desktop/window.h"
 
 using namespace brakka;
 

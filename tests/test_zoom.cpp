@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "platform/server_scale.h"
-#include "platform/window.h"
-#include "platform/zoom.h"
+#include "platform/desktop/server_scale.h"
+#include "platform/desktop/window.h"
+#include "platform/present/zoom.h"
 #include "shell/shell.h"
 #include "test_game.h"
 

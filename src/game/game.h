@@ -11,6 +11,7 @@
 #include "base/keys.h"
 #include "base/ordered_map.h"
 #include "base/rng.h"
+#include "base/screen.h"
 #include "base/sound.h"
 #include "combat/combat_types.h"
 #include "enemies/enemy_types.h"
@@ -19,8 +20,6 @@
 #include "screens/screen_types.h"
 
 namespace brakka {
-
-enum class GS { MENU, BESTIARY, GAME, PAUSE, OVER, WIN, SETTINGS, ACH };
 
 struct Game {
     Game(Clock& clock, Canvas& canvas, Sound& sound, std::uint64_t seed);

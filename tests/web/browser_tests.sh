@@ -46,15 +46,6 @@ if [[ ! -d $here/node_modules/puppeteer-core ]]; then
     (cd "$here" && npm ci --no-audit --no-fund >"$out/npm.log" 2>&1) || { tail -n 20 "$out/npm.log" >&2; exit 1; }
 fi
 
-step "the web-only code, natively: format_real without float to_chars, the 60 fps gate"
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -DBRAKKA_NO_FLOAT_TO_CHARS -I"$root/src" \
-    "$root/src/base/numbers.cpp" "$here/format_real_test.cpp" -lgtest -lgtest_main -o "$out/format_real_test"
-"$out/format_real_test" >"$out/format_real_test.log" 2>&1 || { cat "$out/format_real_test.log" >&2; exit 1; }
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I"$root/src" "$here/frame_gate_test.cpp" \
-    "$root/src/platform/pacer.cpp" -lgtest -lgtest_main -o "$out/frame_gate_test"
-"$out/frame_gate_test" >"$out/frame_gate_test.log" 2>&1 || { cat "$out/frame_gate_test.log" >&2; exit 1; }
-tail -n 1 "$out/format_real_test.log" "$out/frame_gate_test.log" | grep PASSED
-
 step "the desktop build's title menu (brakka_shots under Xvfb)"
 [[ -x $desktop/bench/brakka_shots ]] || { echo "no $desktop/bench/brakka_shots" >&2; exit 1; }
 "$root/scripts/shots.sh" "$desktop/bench/brakka_shots" "$out/desktop" 960x540 >"$out/shots.log" 2>&1 ||

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/pacer.h"
-#include "platform/pacing.h"
+#include "platform/front_end/frame.h"
+#include "platform/timing/pacer.h"
+#include "platform/timing/pacing.h"
 #include "platform/web/web_platform.h"
 #include "shell/shell.h"
 
@@ -49,6 +50,16 @@ const char* screen_name(GS s) {
     return "?";
 }
 
+struct WebRun;
+// The browser paces the frames: one begins at an animation frame the gate lets through, with the
+// page's size as it is then. Nothing is waited for before presenting: the browser shows the
+// canvas at its next refresh.
+struct PagePacing {
+    WebRun& run;
+    bool begin_frame();
+    void before_present() {}
+};
+
 struct WebRun {
     WebPlatform platform;
     SystemClock clock;
@@ -61,15 +72,17 @@ struct WebRun {
     std::string status;
 };
 
+bool PagePacing::begin_frame() {
+    if (!run.gate.due(now_ns())) return false;
+    run.platform.follow(page_now());
+    return true;
+}
+
 void frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
-    if (!run.gate.due(now_ns())) return;
     Game& g = *run.game;
-    run.platform.follow(page_now());
-    run.platform.poll(run.events, pad_view(g));
-    iterate(g, run.events, run.platform.held());
-    run.platform.draw();
-    run.platform.present();
+    PagePacing pacing{run};
+    if (!play_frame(run.platform, g, run.events, pacing)) return;
     if (++run.frames == 1) page_first_frame();
     if (!g.running) {
         // Quit from a menu: a page cannot close itself, so it says how to play again.
@@ -105,7 +118,10 @@ int main() {
         return 1;
     }
     std::random_device rd;
-    const std::uint64_t seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    // One draw per statement: within one expression the order of the two would be unspecified.
+    const std::uint64_t high = rd();
+    const std::uint64_t low = rd();
+    const std::uint64_t seed = (high << 32) ^ low;
     run->game = std::make_unique<Game>(run->clock, run->platform.canvas(), run->platform.sound(), seed);
     startup(*run->game);
     page_run_is(run.get());

@@ -1,4 +1,4 @@
-#include "platform/system_font.h"
+#include "platform/text/system_font.h"
 
 namespace brakka {
 

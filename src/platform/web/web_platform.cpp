@@ -1,7 +1,5 @@
 #include "platform/web/web_platform.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -23,29 +21,11 @@ int page_start_scale(double ratio) {
     return choose_start_scale(nullptr, nullptr, static_cast<float>(96.0 * (ratio > 0 ? ratio : 1))).scale;
 }
 
-WebPlatform::~WebPlatform() {
-    pads_.close_all();
-    canvas_.reset();
-    fonts_.reset();
-    sound_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    if (ttf_up_) TTF_Quit();
-    if (sdl_up_) SDL_Quit();
-}
-
 bool WebPlatform::init(const PageSize& page) {
-    SDL_ClearError();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error_ = std::string("cannot draw on the page: ") + SDL_GetError();
-        return false;
-    }
-    sdl_up_ = true;
-    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    ttf_up_ = TTF_Init() == 0;
+    if (!start_sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS, "cannot draw on the page")) return false;
     // SDL makes the page's audio context here; the browser keeps it suspended until the first
     // key press or click, and SDL resumes it then. Until that the mixer plays into nothing.
-    sound_ = std::make_unique<SdlSound>();
+    start_devices();
     page_ = page;
     int w = 0, h = 0;
     device_size(page, w, h);
@@ -56,22 +36,9 @@ bool WebPlatform::init(const PageSize& page) {
         error_ = std::string("cannot draw on the page: ") + SDL_GetError();
         return false;
     }
-    waiting_.reserve(256);
-    rects_.reserve(4096);
-    fonts_ = std::make_unique<FontSet>();
-    canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
-    if (!canvas_->surface()) {
-        error_ = std::string("cannot draw on the page: ") + SDL_GetError();
-        return false;
-    }
-    zoom_ = Zoom(page_start_scale(page.ratio), w, h);
-    if (zoom_.scale() > 1) canvas_->set_scale(zoom_.scale());
+    if (!open_canvas(page_start_scale(page.ratio), "cannot draw on the page")) return false;
+    start_zoom();
     return true;
-}
-
-void WebPlatform::apply_zoom() {
-    if (canvas_ && canvas_->scale() != zoom_.scale()) canvas_->set_scale(zoom_.scale());
-    zoom_resize_due_ = true;
 }
 
 void WebPlatform::follow(const PageSize& page) {
@@ -90,76 +57,31 @@ void WebPlatform::follow(const PageSize& page) {
     SDL_SetWindowSize(window_, w, h);
 }
 
-void WebPlatform::poll(std::vector<Event>& out, const PadView& view) {
-    out.clear();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        keyboard_.track(ev);
-        waiting_.push_back(ev);
-    }
-    pads_.feel(view);
-    std::size_t done = 0;
-    bool hold_back = false;
-    while (done < waiting_.size() && !hold_back) {
-        const SDL_Event& e = waiting_[done++];
-        const std::size_t before = out.size();
-        if (pads_.handle(e, view, out)) {
-            // As on the desktop: the events after a translated press wait for the screen it leads to.
-            if (out.size() != before) break;
-            continue;
-        }
-        switch (e.type) {
-            case SDL_WINDOWEVENT: {
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    if (zoom_.resized(e.window.data1, e.window.data2)) apply_zoom();
-                    zoom_resize_due_ = false;
-                    out.push_back(Event::resize(frame_side(e.window.data1, scale()), frame_side(e.window.data2, scale())));
-                }
-                // A page hidden (another tab, the browser minimised) is a window minimised.
-                const bool hidden = e.window.event == SDL_WINDOWEVENT_HIDDEN;
-                if (hidden) keyboard_.release_all();
-                if (hidden || looked_away(e)) {
-                    out.push_back(Event::away());
-                    hold_back = view.state == GS::GAME;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_SHOWN && canvas_) canvas_->resend_all();
-                break;
-            }
-            case SDL_KEYDOWN:
-                // The browser's own keys, as the desktop's are the window's: Ctrl+=/-/0 zoom the
-                // page (its new pixel ratio reaches the game through follow()), F11 makes it
-                // fullscreen (a resize). The game sees none of them.
-                if (zoom_key(e.key.keysym.sym, e.key.keysym.mod) != ZoomKey::none ||
-                    fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod))
-                    break;
-                if (!e.key.repeat) out.push_back(key_event(e.key.keysym.scancode, e.key.keysym.sym));
-                break;
-            // A page's audio output is its audio context, which never goes away: no
-            // SDL_AUDIODEVICEREMOVED comes, and SdlSound's reopening (a thread, which a page
-            // without shared memory cannot start) is never needed.
-            default: break;
-        }
-    }
-    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(done));
-    if (zoom_resize_due_ && canvas_) {
-        out.push_back(Event::resize(canvas_->width(), canvas_->height()));
-        zoom_resize_due_ = false;
+bool WebPlatform::own_event(const SDL_Event& e, std::vector<Event>&) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (e.window.event != SDL_WINDOWEVENT_SHOWN) return false;
+            if (canvas_) canvas_->resend_all();
+            return true;
+        case SDL_KEYDOWN:
+            // The browser's own keys, as the desktop's are the window's: Ctrl+=/-/0 zoom the
+            // page (its new pixel ratio reaches the game through follow()), F11 makes it
+            // fullscreen (a resize). The game sees none of them.
+            return zoom_key(e.key.keysym.sym, e.key.keysym.mod) != ZoomKey::none ||
+                   fullscreen_toggle_key(e.key.keysym.sym, e.key.keysym.mod);
+        // A page's audio output is its audio context, which never goes away: no
+        // SDL_AUDIODEVICEREMOVED comes, and SdlSound's reopening (a thread, which a page
+        // without shared memory cannot start) is never needed. A page cannot be closed from
+        // inside, so SDL_QUIT is left alone too.
+        default: return false;
     }
 }
 
-HeldKeys WebPlatform::held() {
-    HeldKeys h;
-    keyboard_.add_held(h);
-    pads_.add_held(h);
-    return h;
-}
-
-bool WebPlatform::present() {
-    if (!window_) return false;
+void WebPlatform::present() {
+    if (!window_) return;
     const bool ok = canvas_->scale() > 1 ? present_scaled(window_, *canvas_, rects_, shown_)
                                          : present_frame(window_, *canvas_, rects_);
     if (!ok) canvas_->resize(0, 0);
-    return ok;
 }
 
 }  // namespace brakka

@@ -2,22 +2,12 @@
 // The platform in a web page: the page is the window. SDL (built for WebAssembly) gives the
 // canvas element, the keys, the pads and the sound; everything drawn, heard and translated is the
 // desktop's own code (SdlCanvas, FontSet, SdlSound, the keyboard and pad tables, the zoom).
-// What differs: the canvas follows the page's size, the zoom comes from the page's pixel ratio,
-// a hidden page counts as looking away, and the browser, not a sleep, paces the frames.
+// What differs, and all this front end holds: the canvas follows the page's size, the zoom comes
+// from the page's pixel ratio, a hidden page counts as looking away, the browser's own keys stay
+// the browser's, and the browser, not a sleep, paces the frames.
 #include <SDL.h>
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "base/keys.h"
-#include "platform/fonts.h"
-#include "platform/gamepad.h"
-#include "platform/keyboard.h"
-#include "platform/present.h"
-#include "platform/sdl_canvas.h"
-#include "platform/sdl_sound.h"
-#include "platform/zoom.h"
+#include "platform/front_end/front_end.h"
 
 namespace brakka {
 
@@ -32,52 +22,27 @@ void device_size(const PageSize& page, int& w, int& h);
 // The start-up zoom for a pixel ratio, by the desktop's density rule (a ratio of 1 is 96 dpi).
 int page_start_scale(double ratio);
 
-class WebPlatform {
+class WebPlatform final : public FrontEnd {
 public:
     WebPlatform() = default;
-    ~WebPlatform();
-    WebPlatform(const WebPlatform&) = delete;
-    WebPlatform& operator=(const WebPlatform&) = delete;
 
     // SDL, the sound (silent until the page's first key press or click: the browsers' rule), the
     // canvas at the page's size and the fonts. False with error() set when the canvas cannot be
     // drawn on.
     bool init(const PageSize& page);
-    const std::string& error() const { return error_; }
-
-    SdlCanvas& canvas() { return *canvas_; }
-    SdlSound& sound() { return *sound_; }
-    int scale() const { return canvas_ ? canvas_->scale() : 1; }
 
     // The page as it is now: a new size or pixel ratio resizes the canvas (the game hears of it
     // at the next poll as a resize).
     void follow(const PageSize& page);
-    void poll(std::vector<Event>& out, const PadView& view = {});
-    HeldKeys held();
-    void draw() {
-        if (canvas_) canvas_->flush();
-    }
-    // Sends what changed to the page's canvas; false when the surface went stale (a resize the
-    // canvas has not heard of yet), which the next frame fetches anew.
-    bool present();
+    // Sends what changed to the page's canvas. When the surface went stale (a resize the canvas
+    // has not heard of yet) the next frame fetches it anew.
+    void present() override;
 
 private:
-    void apply_zoom();
+    bool own_event(const SDL_Event& e, std::vector<Event>& out) override;
+    bool looks_away(const SDL_Event& e) const override { return page_looked_away(e); }
 
-    std::string error_;
-    bool sdl_up_ = false, ttf_up_ = false;
-    SDL_Window* window_ = nullptr;
-    Gamepads pads_;
-    HeldKeyboard keyboard_;
-    std::vector<SDL_Event> waiting_;
-    std::unique_ptr<SdlSound> sound_;
-    std::unique_ptr<FontSet> fonts_;
-    std::unique_ptr<SdlCanvas> canvas_;
-    std::vector<SDL_Rect> rects_;
     PageSize page_;
-    Zoom zoom_;
-    bool zoom_resize_due_ = false;
-    ScaledWindow shown_;
 };
 
 }  // namespace brakka

@@ -1,0 +1,93 @@
+#pragma once
+// What the desktop and the web page share: the pads, the keyboard, the events waiting for the
+// game, the sound, the fonts, the canvas and the zoom, and one poll and one frame for both. A
+// front end (platform/desktop/, platform/web/) brings only its start-up (SDL and its window), a
+// hook for the events only it knows, and its way of presenting.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "platform/draw/sdl_canvas.h"
+#include "platform/input/gamepad.h"
+#include "platform/input/keyboard.h"
+#include "platform/present/present.h"
+#include "platform/present/zoom.h"
+#include "platform/sound/sdl_sound.h"
+#include "platform/text/fonts.h"
+
+namespace brakka {
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // One line on why start-up failed.
+    const std::string& error() const { return error_; }
+    SdlCanvas& canvas() { return *canvas_; }
+    SdlSound& sound() { return *sound_; }
+    SDL_Window* window() const { return window_; }
+    const Gamepads& pads() const { return pads_; }
+    // The display scale in force: each frame pixel is an s × s block of the window.
+    int scale() const { return canvas_ ? canvas_->scale() : 1; }
+
+    // Events for the game; the pads' buttons and sticks translate by the screen `view` shows
+    // (the title menu when not given), and a hit `view` shows since the last poll rumbles the pad.
+    void poll(std::vector<Event>& out, const PadView& view = {});
+    // The keyboard's held keys and the pads'. Not const: a pad's one-snapshot keys are used up.
+    HeldKeys held();
+    // Draws what the game asked for this frame.
+    void draw();
+    // Sends the frame to the screen.
+    virtual void present() = 0;
+
+protected:
+    FrontEnd() = default;
+
+    // Start-up, the parts both share, in this order around the front end's own steps:
+    // SDL with `subsystems` (false with error() set: "<doing>: <SDL's error>");
+    bool start_sdl(Uint32 subsystems, const char* doing);
+    // the pads (read by position), the fonts' library and the sound;
+    void start_devices();
+    // once window_ is open, the fonts, the canvas on it and the zoom at `start_scale` (1 when the
+    // window's pixels cannot be scaled), false with error() set;
+    bool open_canvas(int start_scale, const char* doing);
+    // and the start-up zoom put in force, once the canvas has where to draw its frames.
+    void start_zoom();
+
+    // The hook: an event only this front end knows (quit, a lost sound device, its own keys, a
+    // window exposed or a page hidden). True when it took the event; the shared handling then
+    // leaves it alone. It may add events for the game to `out`.
+    virtual bool own_event(const SDL_Event& e, std::vector<Event>& out) = 0;
+    // Before the frame is drawn on: the desktop waits until the X server has read the last one.
+    virtual void before_drawing() {}
+    // The player looked away (the window lost the focus or was minimised; a front end may add
+    // its own: a hidden page). Held keys are let go in the order the events came.
+    virtual bool looks_away(const SDL_Event& e) const { return looked_away(e); }
+
+    // Puts the zoom's scale in force on the canvas; the game's resize is queued.
+    void apply_zoom();
+
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    Gamepads pads_;
+    HeldKeyboard keyboard_;
+    std::unique_ptr<SdlSound> sound_;
+    std::unique_ptr<FontSet> fonts_;
+    std::unique_ptr<SdlCanvas> canvas_;
+    std::vector<SDL_Rect> rects_;  // the changed places of the frame being presented
+    Zoom zoom_;
+    bool scalable_ = false;  // the window's surface is 32 bits deep: it can be scaled
+    ScaledWindow shown_;
+
+private:
+    bool sdl_up_ = false, ttf_up_ = false;
+    std::vector<SDL_Event> waiting_;  // drained from SDL, not yet handed to the game
+    bool zoom_resize_due_ = false;    // the game has not yet heard of the last zoom
+};
+
+}  // namespace brakka

@@ -1,0 +1,48 @@
+#pragma once
+// Getting frames onto the screen cheaply: the framebuffer the window's surface lives in, and
+// what of each frame is sent.
+#include <SDL.h>
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw/sdl_canvas.h"
+
+namespace brakka {
+
+// On X11, asks SDL for the driver's own framebuffer (shared-memory images) instead of its
+// texture framebuffer, which goes through a GL renderer: on a machine without a GPU driver a
+// software GL stack of ~90 MB, and with one still a full-frame upload every frame. A user's own
+// SDL_FRAMEBUFFER_ACCELERATION in the environment wins (SDL ignores a hint of default priority
+// when the variable is set). True when the preference was set. Call after SDL_Init.
+bool prefer_direct_framebuffer(std::string_view video_driver);
+// Forgets that preference: SDL decides again when video next starts.
+void drop_framebuffer_preference();
+
+// What presenting the frame sends: nothing (no pixel changed), the changed places, or all of it.
+struct FrameUpdate {
+    enum class Kind { nothing, places, whole } kind = Kind::whole;
+    std::span<const SDL_Rect> places;
+};
+// The update for what the canvas changed since its last present; `scratch` holds the places.
+FrameUpdate frame_update(const SdlCanvas& canvas, std::vector<SDL_Rect>& scratch);
+
+// Sends the canvas's changes to the window and starts counting changes anew. False when the
+// window's surface went stale (a resize not yet heard of).
+bool present_frame(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>& scratch);
+
+// The window surface a scaled present last wrote in full (another one, new or of a new size,
+// holds nothing of ours yet) and the frame it shows, pixel by pixel.
+struct ScaledWindow {
+    const SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;
+    int frame_w = 0, frame_h = 0, scale = 0;
+    std::vector<Uint32> frame;  // what the window shows, when frame_known
+    bool frame_known = false;
+};
+// For a canvas at scale s > 1: copies the changed places s-fold onto the window's surface
+// (all of it, with black edges, when the window surface is new) and sends those places.
+bool present_scaled(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>& scratch, ScaledWindow& shown);
+
+}  // namespace brakka
