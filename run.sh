@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 ensure_packages "${PLAY_PKGS[@]}"
-cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DBRAKKA_TESTS=OFF -DBRAKKA_BENCH=OFF -DBRAKKA_WERROR=OFF -DBRAKKA_SANITIZE=OFF \
-      -DBRAKKA_FUZZ=OFF -DBRAKKA_FUZZ_RUN=OFF >/dev/null
-cmake --build build/play --target brakka
+# The builds' options live in CMakePresets.json.
+cmake --preset play >/dev/null
+cmake --build --preset play
 exec ./build/play/brakka

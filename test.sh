@@ -3,8 +3,9 @@
 # benchmark smoke run and the fuzzer in Release; then the unit tests again under ASan + UBSan,
 # whose run must replay the Release build's digest sequence; then the web page is built and
 # tested in headless Chromium.
-# Every option a check depends on is passed here, so a build directory configured by anything
-# else (an older script, a hand-run cmake) cannot silently drop one.
+# Every build's options are those of its preset in CMakePresets.json, which sets every option, so
+# a build directory configured by anything else (an older script, a hand-run cmake) cannot
+# silently keep one.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -13,24 +14,21 @@ ensure_packages "${PLAY_PKGS[@]}" "${TEST_PKGS[@]}" "${WEB_PKGS[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 release=build/release
 
+# The package test builds a .deb, which needs a packager to sign it: the tests sign as
+# themselves unless the one running them is a packager.
+export DEBFULLNAME=${DEBFULLNAME:-Brakka+ test build} DEBEMAIL=${DEBEMAIL:-tests@brakka.invalid}
+
 echo "== Release build"
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DBRAKKA_TESTS=ON -DBRAKKA_BENCH=ON -DBRAKKA_WERROR=ON -DBRAKKA_SANITIZE=OFF -DBRAKKA_HARDEN=ON \
-      -DBRAKKA_FUZZ=OFF -DBRAKKA_FUZZ_RUN=ON -DBRAKKA_DIGEST_REFERENCE= >/dev/null
-cmake --build "$release" -j "$jobs"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
 echo "== Release tests"
-(cd "$release" && ctest --output-on-failure -j "$jobs")
+ctest --preset release -j "$jobs"
 
 echo "== Sanitizer build (ASan + UBSan)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBRAKKA_TESTS=ON -DBRAKKA_BENCH=OFF -DBRAKKA_WERROR=ON -DBRAKKA_SANITIZE=ON \
-      -DBRAKKA_FUZZ=OFF -DBRAKKA_FUZZ_RUN=OFF \
-      -DBRAKKA_DIGEST_REFERENCE="$PWD/$release/digest_sequence.txt" >/dev/null
-cmake --build build/asan -j "$jobs" --target brakka_tests
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
 echo "== Sanitizer tests"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build/asan && ctest --output-on-failure -L unit -j "$jobs")
+ctest --preset asan -j "$jobs"
 
 # After the desktop's results, so those are printed first; a failure names its step.
 echo "== Web build"

@@ -7,7 +7,7 @@ PLAY_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-
 # Testing on top of that (test.sh): unit tests and benchmarks, the real game under X, the fuzzer,
 # valgrind, and the package's validators.
 TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
-           xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev valgrind gdb
+           xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-dev valgrind gdb
            desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base
            pulseaudio pulseaudio-utils)
 
@@ -17,7 +17,7 @@ TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
 # for the desktop's reference picture, GoogleTest's sources and clang with libc++ to build the
 # determinism test natively as the web has it.
 WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core nodejs chromium python3
-          xvfb imagemagick googletest libgtest-dev clang libc++-14-dev libc++abi-14-dev)
+          xvfb imagemagick googletest libgtest-dev clang libc++-dev libc++abi-dev)
 
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
 ensure_packages() {

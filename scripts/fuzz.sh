@@ -12,15 +12,13 @@ build=${BRAKKA_FUZZ_BUILD:-build/fuzz}
 work=${BRAKKA_FUZZ_CORPUS:-fuzz/corpus-work}
 
 if ! command -v clang++ >/dev/null; then
-    echo "SKIPPED: clang++ is not installed (Debian packages clang, libclang-rt-14-dev)"
+    echo "SKIPPED: clang++ is not installed (Debian packages clang, libclang-rt-dev)"
     exit 77
 fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBRAKKA_FUZZ=ON -DBRAKKA_SANITIZE=ON -DBRAKKA_TESTS=OFF -DBRAKKA_BENCH=OFF -DBRAKKA_WERROR=OFF \
-    -DBRAKKA_FUZZ_RUN=OFF "${launcher[@]}" >/dev/null
+cmake --preset fuzz -B "$build" "${launcher[@]}" >/dev/null
 cmake --build "$build" --target fuzz_iterate -j "$(nproc 2>/dev/null || echo 2)"
 
 mkdir -p "$work" "$build/artifacts"
