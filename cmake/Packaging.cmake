@@ -53,24 +53,50 @@ if(CMAKE_OBJCOPY)
   install(CODE "${_brakka_code}")
 endif()
 
+# ---- the packager ----
+# Whoever builds the package signs its changelog entry and answers for it, as Debian's tools
+# take it: BRAKKA_PACKAGER, else DEBFULLNAME and DEBEMAIL from the environment. Without one the
+# game still builds and installs (without the Debian changelog), and cpack stops with one line.
+set(BRAKKA_PACKAGER "" CACHE STRING "The package's maintainer as 'Name <email>'; empty: DEBFULLNAME <DEBEMAIL>")
+set(_brakka_packager "${BRAKKA_PACKAGER}")
+if(NOT _brakka_packager AND DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(_brakka_packager "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+endif()
+if(_brakka_packager AND NOT _brakka_packager MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
+  message(FATAL_ERROR "the packager '${_brakka_packager}' is not 'Name <email>'")
+endif()
+
 # ---- documents: copyright, changelog and the manual page ----
 # The changelog and the manual page are compressed as Debian ships them; -n leaves out the
-# name and time stamp so the result depends on the text alone.
+# name and time stamp so the result depends on the text alone. The changelog's entry is signed
+# by the packager.
 find_program(BRAKKA_GZIP gzip REQUIRED)
 set(_brakka_docs "")
-foreach(doc changelog brakka.6)
+set(_brakka_doc_names brakka.6)
+if(_brakka_packager)
+  set(BRAKKA_CHANGELOG_PACKAGER "${_brakka_packager}")
+  configure_file("${BRAKKA_PACKAGING_DIR}/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog.signed" @ONLY)
+  list(APPEND _brakka_doc_names changelog)
+endif()
+foreach(doc IN LISTS _brakka_doc_names)
   set(out "${PROJECT_BINARY_DIR}/packaging/${doc}")
+  set(src "${BRAKKA_PACKAGING_DIR}/${doc}")
+  if(doc STREQUAL "changelog")
+    set(src "${PROJECT_BINARY_DIR}/packaging/changelog.signed")
+  endif()
   add_custom_command(OUTPUT "${out}.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${BRAKKA_PACKAGING_DIR}/${doc}" "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${src}" "${out}"
     COMMAND "${BRAKKA_GZIP}" -9nf "${out}"
-    DEPENDS "${BRAKKA_PACKAGING_DIR}/${doc}"
+    DEPENDS "${src}"
     COMMENT "Compressing ${doc}"
     VERBATIM)
   list(APPEND _brakka_docs "${out}.gz")
 endforeach()
 add_custom_target(brakka_docs ALL DEPENDS ${_brakka_docs})
-install(FILES "${BRAKKA_PACKAGING_DIR}/copyright" "${PROJECT_BINARY_DIR}/packaging/changelog.gz"
-  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${BRAKKA_PACKAGING_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+if(_brakka_packager)
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+endif()
 install(FILES "${PROJECT_BINARY_DIR}/packaging/brakka.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # ---- raster icons for launchers that do not read SVG ----
@@ -165,7 +191,10 @@ set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME "brakka")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "the Brakka+ developers")
-set(CPACK_PACKAGE_CONTACT "the Brakka+ developers <developers@brakka.github.io>")
+set(CPACK_PACKAGE_CONTACT "${_brakka_packager}")
+# Read by cpack before it packages anything: no packager, no package.
+configure_file("${PROJECT_SOURCE_DIR}/cmake/cpack_packager.cmake.in" "${PROJECT_BINARY_DIR}/cpack_packager.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/cpack_packager.cmake")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard arcade shooter: survive 100 waves of letter enemies")
 set(CPACK_PACKAGE_DESCRIPTION [=[Brakka+ — Gloomvault is a single-player arcade shooter played on the keyboard.
 The player, an "@", survives 100 waves of letter-shaped enemies that fire
@@ -206,4 +235,10 @@ if(BRAKKA_TESTS)
   add_test(NAME package_deb
     COMMAND bash "${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh" "${PROJECT_BINARY_DIR}")
   set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 300)
+  # Without a packager cpack stops before packaging, saying how to name one.
+  add_test(NAME package_needs_a_packager
+    COMMAND "${CMAKE_CPACK_COMMAND}" -G DEB --config "${PROJECT_BINARY_DIR}/CPackConfig.cmake"
+      -D CPACK_PACKAGE_CONTACT= -B "${PROJECT_BINARY_DIR}/no_packager")
+  set_tests_properties(package_needs_a_packager PROPERTIES LABELS package WILL_FAIL FALSE
+    PASS_REGULAR_EXPRESSION "the package needs a packager: set DEBFULLNAME and DEBEMAIL")
 endif()

@@ -99,7 +99,7 @@ check_gz() { # installed.gz source
   [[ $mtime == 0 ]] || fail "${1##*/} stores a time stamp ($mtime)"
   gzip -dc "$1" | cmp -s - "$2" || fail "${1##*/} is not $2 compressed"
 }
-check_gz "$doc/changelog.gz" "$source_dir/packaging/changelog"
+check_gz "$doc/changelog.gz" "$build/packaging/changelog.signed"
 check_gz "$work/unpacked/usr/share/man/man6/brakka.6.gz" "$source_dir/packaging/brakka.6"
 
 if [[ -f $doc/changelog.gz ]]; then
@@ -108,6 +108,10 @@ if [[ -f $doc/changelog.gz ]]; then
     || fail "changelog is not for brakka"
   [[ $(dpkg-parsechangelog -l "$work/changelog" -S Version) == "$version" ]] \
     || fail "changelog's latest version is $(dpkg-parsechangelog -l "$work/changelog" -S Version), project says $version"
+  # The packager signs the entry and is the package's maintainer.
+  maintainer=$(dpkg-deb -f "$deb" Maintainer)
+  [[ $(dpkg-parsechangelog -l "$work/changelog" -S Maintainer) == "$maintainer" ]] \
+    || fail "changelog signed by $(dpkg-parsechangelog -l "$work/changelog" -S Maintainer), package maintained by $maintainer"
 fi
 
 man=$work/unpacked/usr/share/man/man6/brakka.6.gz
