@@ -2,7 +2,11 @@
 # from Debian's sources (BRAKKA_WEB_DEPS, the prefix they were installed to) found first.
 #   cmake -S cmake/web -B build/web-build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/web/toolchain.cmake \
 #         -DBRAKKA_WEB_DEPS=$PWD/build/web-deps/prefix
-include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+# Wherever this emscripten lives: em-config names its root.
+find_program(BRAKKA_EM_CONFIG em-config REQUIRED)
+execute_process(COMMAND "${BRAKKA_EM_CONFIG}" EMSCRIPTEN_ROOT OUTPUT_VARIABLE BRAKKA_EMSCRIPTEN_ROOT
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+include("${BRAKKA_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
 if(BRAKKA_WEB_DEPS)
   list(PREPEND CMAKE_FIND_ROOT_PATH "${BRAKKA_WEB_DEPS}")
   list(PREPEND CMAKE_PREFIX_PATH "${BRAKKA_WEB_DEPS}")
