@@ -1,6 +1,17 @@
 #pragma once
 // Getting frames onto the screen cheaply: the framebuffer the window's surface lives in, and
-// what of each frame is sent.
+// what of each frame is sent. Every path sends only the places changed since the last present,
+// and nothing for a frame that repeats the last one.
+//
+//   path            where                    when                                   the canvas draws on
+//   --------------  -----------------------  -------------------------------------  ---------------------------------
+//   present_frame   here                     scale 1                                the window's surface
+//   present_scaled  here (scaled_copy)       scale > 1, no server scaling: copied   a frame 1/s of the window; each
+//                                            s-fold onto the window's surface       pixel written as an s × s block
+//   ServerScale     desktop/server_scale     scale > 1 on a local X server with     a frame in memory shared with the
+//                                            RENDER 0.6 and MIT-SHM, unless         server; RENDER draws it through
+//                                            BRAKKA_SERVER_SCALE=0; a refused size  a 1/s transform (nearest)
+//                                            falls back to present_scaled for good
 #include <SDL.h>
 
 #include <span>
