@@ -22,6 +22,7 @@
 #include "base/recording_canvas.h"
 #include "platform/sound/sdl_sound.h"
 #include "screens/settings.h"
+#include "scoped_env.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
@@ -200,25 +201,6 @@ TEST(AudioPlay, EveryEffectPlaysByNameAndOtherNamesDoNothing) {
 // ---------------------------------------------------------------------------------------------
 // The real mixer writing to a file through SDL's disk driver
 
-// Sets environment variables for one scope and puts the old values back.
-class EnvOverride {
-public:
-    void set(const char* key, const std::string& value) {
-        const char* old = std::getenv(key);
-        saved_.push_back({key, old ? std::optional<std::string>(old) : std::nullopt});
-        setenv(key, value.c_str(), 1);
-    }
-    ~EnvOverride() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first, it->second->c_str(), 1);
-            else unsetenv(it->first);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
-
 bool disk_driver_built_in() {
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
         if (std::strcmp(SDL_GetAudioDriver(i), "disk") == 0) return true;
@@ -297,9 +279,8 @@ TEST_P(AudioDiskMixer, MusicStartsOnMiddleCAndAnEffectSoundsInTheMix) {
     int freq = 0, channels = 0;
     Uint16 format = 0;
     {
-        EnvOverride env;
-        env.set("SDL_AUDIODRIVER", "disk");  // CTest asks for the dummy driver
-        env.set("SDL_DISKAUDIOFILE", file.string());
+        const brakka::testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk");  // CTest asks for the dummy driver
+        const brakka::testing::ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.string());
         bool pre_opened = false;
         if (device_rate != 0) {
             ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();

@@ -15,6 +15,7 @@
 #include "platform/present/present.h"
 #include "platform/draw/sdl_canvas.h"
 #include "sdl_suite.h"
+#include "scoped_env.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
@@ -141,8 +142,7 @@ TEST_F(PresentWindow, AnyOtherWritingOrUncoveredWindowSendsTheWholeFrame) {
 
 TEST(PresentPath, TheDirectFramebufferIsPreferredOnX11UnlessTheUserSaidOtherwise) {
     const char* name = SDL_HINT_FRAMEBUFFER_ACCELERATION;
-    const char* before = std::getenv(name);
-    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    brakka::testing::ScopedEnv env(name, std::getenv(name));
     struct Case { const char* driver; const char* env; bool set; const char* hint; };
     const Case cases[] = {
         {"x11", nullptr, true, "0"},
@@ -152,11 +152,7 @@ TEST(PresentPath, TheDirectFramebufferIsPreferredOnX11UnlessTheUserSaidOtherwise
         {"x11", "opengl", false, "opengl"},
     };
     for (const Case& c : cases) {
-        if (c.env) {
-            setenv(name, c.env, 1);
-        } else {
-            unsetenv(name);
-        }
+        env.set(c.env);
         SDL_ResetHint(name);
         EXPECT_EQ(prefer_direct_framebuffer(c.driver), c.set) << c.driver << " " << (c.env ? c.env : "-");
         const char* hint = SDL_GetHint(name);
@@ -170,11 +166,6 @@ TEST(PresentPath, TheDirectFramebufferIsPreferredOnX11UnlessTheUserSaidOtherwise
         if (!c.env) {
             EXPECT_EQ(SDL_GetHint(name), nullptr) << "dropped, " << c.driver;
         }
-    }
-    if (saved) {
-        setenv(name, saved->c_str(), 1);
-    } else {
-        unsetenv(name);
     }
     SDL_ResetHint(name);
 }

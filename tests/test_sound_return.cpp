@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "platform/sound/sdl_sound.h"
 #include "platform/desktop/window.h"
+#include "scoped_env.h"
 #include "sdl_suite.h"
 #include "shell/shell.h"
 
@@ -75,16 +76,7 @@ int mix_volume(double v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUM
 
 class SoundReturn : public brakka::testing::SdlSuite {
 protected:
-    void SetUp() override {
-        const char* was = std::getenv("SDL_AUDIODRIVER");
-        if (was) saved_driver_ = was;
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's own silent device, which always opens
-    }
     void TearDown() override {
-        if (saved_driver_)
-            setenv("SDL_AUDIODRIVER", saved_driver_->c_str(), 1);
-        else
-            unsetenv("SDL_AUDIODRIVER");
         EXPECT_EQ(SDL_GetCurrentAudioDriver(), nullptr) << "the audio driver was left up";
     }
     std::unique_ptr<SdlSound> make_sound() { return std::make_unique<SdlSound>(std::make_unique<FlakyOutput>(counts), clock); }
@@ -112,7 +104,8 @@ protected:
 
     FlakyOutput::Counts counts;
     StillClock clock;
-    std::optional<std::string> saved_driver_;
+    // SDL's own silent device, which always opens.
+    brakka::testing::ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
 };
 
 TEST_F(SoundReturn, TheGameIsSilentWhileLostAndGetsItsClipsVolumesAndMusicBack) {
@@ -273,9 +266,7 @@ TEST_F(SoundReturn, QuittingDuringAnAttemptLeavesNoDeviceOpen) {
 // The event as SDL delivers it, through the platform's poll: only an output's removal counts,
 // and polling alone brings the sound back.
 TEST(SoundReturnPlatform, ARemovedOutputSilencesTheGameUntilPollingBringsItBack) {
-    const char* was = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = was ? was : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const brakka::testing::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     {
         Platform platform;
         ASSERT_TRUE(platform.init()) << platform.error();
@@ -305,10 +296,6 @@ TEST(SoundReturnPlatform, ARemovedOutputSilencesTheGameUntilPollingBringsItBack)
         EXPECT_TRUE(platform.sound().open());
         EXPECT_GE(clock.now_ns() - start, REOPEN_INTERVAL_NS);
     }
-    if (was)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -14,37 +14,16 @@
 #include "platform/desktop/server_scale.h"
 #include "platform/desktop/window.h"
 #include "platform/present/zoom.h"
+#include "scoped_env.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
 using namespace brakka;
 using brakka::testing::crowd;
 using brakka::testing::held_of;
+using brakka::testing::ScopedEnv;
 
 namespace {
-
-// Sets an environment variable for one scope (null: unset) and puts the old value back.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
-    }
-    ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-private:
-    void set(const char* value) {
-        if (value) {
-            setenv(name_, value, 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 void push_key(SDL_Keycode k, Uint16 mod, Uint8 repeat = 0) {
     SDL_Event ev{};
@@ -203,7 +182,7 @@ namespace {
 class ZoomPlatform : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnvVar scale("BRAKKA_SCALE", "1");
+        ScopedEnv scale("BRAKKA_SCALE", "1");
         ASSERT_TRUE(platform.init()) << platform.error();
         ASSERT_EQ(platform.scale(), 1);
         std::vector<Event> evs;
@@ -271,7 +250,7 @@ TEST_F(ZoomPlatform, AWindowResizeKeepsTheScaleOrTakesTheLargestThatFits) {
 
 TEST(ZoomStart, BrakkaScaleOpensTheDesignedFrameAtThatScaleAndABadOneSaysSoOnce) {
     {
-        EnvVar scale("BRAKKA_SCALE", "2");
+        ScopedEnv scale("BRAKKA_SCALE", "2");
         Platform p;
         ASSERT_TRUE(p.init()) << p.error();
         int w = 0, h = 0;
@@ -284,8 +263,8 @@ TEST(ZoomStart, BrakkaScaleOpensTheDesignedFrameAtThatScaleAndABadOneSaysSoOnce)
         EXPECT_EQ(p.canvas().height(), WINDOW_H);
     }
     {
-        EnvVar scale("BRAKKA_SCALE", "9");
-        EnvVar gdk("GDK_SCALE", "1");
+        ScopedEnv scale("BRAKKA_SCALE", "9");
+        ScopedEnv gdk("GDK_SCALE", "1");
         Platform p;
         ::testing::internal::CaptureStderr();
         const bool up = p.init();
@@ -331,7 +310,7 @@ Picture window_picture(SDL_Window* window) {
 }
 
 // On a real X server a zoomed frame goes the way the environment asks: scaled by the server
-// unless BRAKKA_SERVER_SCALE=0 (tests/e2e/zoom_on_x.sh runs these tests both ways).
+// unless BRAKKA_SERVER_SCALE=0 (tests/e2e/zoom_pixels_on_x.sh runs these tests both ways).
 void expect_zoomed_path(const Platform& p) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11" || p.scale() == 1) return;
     const char* v = std::getenv("BRAKKA_SERVER_SCALE");
@@ -342,7 +321,7 @@ void expect_zoomed_path(const Platform& p) {
 // in the real platform's window of win_w × win_h at scale s, and takes the window's pixels after
 // the presents that follow a change.
 std::vector<Picture> play_script(int win_w, int win_h, int s, Uint32& black) {
-    EnvVar scale("BRAKKA_SCALE", "1");
+    ScopedEnv scale("BRAKKA_SCALE", "1");
     Platform p;
     EXPECT_TRUE(p.init()) << p.error();
     size_window(p, win_w, win_h);
@@ -417,7 +396,7 @@ TEST(ZoomPixels, AtTwoAndThreeTheWindowShowsTheFrameWithEveryPixelAnExactBlockAn
 // Zooming in and out in the same window: after each zoom and present, the window is the new
 // frame in blocks and everything past it black (the strips a larger frame had drawn on too).
 TEST(ZoomPixels, AfterEachZoomTheWindowShowsTheNewFrameAndBlackPastIt) {
-    EnvVar scale("BRAKKA_SCALE", "1");
+    ScopedEnv scale("BRAKKA_SCALE", "1");
     Platform p;
     ASSERT_TRUE(p.init()) << p.error();
     size_window(p, 1925, 1083);
