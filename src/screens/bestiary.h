@@ -29,6 +29,7 @@ struct BestiaryTab {
 // The tabs in screen order; the number keys 1, 2, ... choose them in this order, the header
 // line names them, and the pad's shoulders step through them.
 inline constexpr std::array BESTIARY_TABS = {
+    //         title in the header, the rows it lists
     BestiaryTab{"Enemies", bestiary_enemy_rows},
     BestiaryTab{"Bosses", bestiary_boss_rows},
     BestiaryTab{"Items", bestiary_item_rows},
