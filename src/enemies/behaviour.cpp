@@ -85,6 +85,24 @@ struct SwitchRule {
     int ty_lo, ty_hi;
 };
 
+// How a kind of mover moves in each behaviour; speeds are shares of the mover's own speed.
+struct Motion {
+    SwitchRule switching;
+    double flee_speed;                                // FLEE: straight away from the player
+    double circle_radius, circle_rate, circle_speed;  // CIRCLE: toward a point orbiting the player
+                                                      //   (px, radians per second of ai_t)
+    double pattern_arrival, pattern_speed;            // PATTERN: toward the target until this near (px)
+    double chase_vertical;                            // CHASE: share of the step taken vertically
+};
+
+// clang-format off
+//                            switching threshold (s), target     flee  circle             pattern    chase
+//                            lo   hi   margin  y from  y to      speed radius rate speed  near speed vertical
+constexpr Motion ENEMY_MOTION{{2.0, 4.0, 50,    50,     300},     0.8,  100,   2.0, 0.85,  40,  0.6,  1.0};
+constexpr Motion BOSS_MOTION {{4.0, 7.0, 120,   80,     260},     0.0,  150,   1.5, 0.9,   80,  0.8,  0.6};
+// clang-format on
+// Enemies chase straight at their own speed; bosses never switch to fleeing.
+
 // Behaviour clock and switching, shared by enemies and bosses: threshold, then the new
 // behaviour, then the new target point (redrawn on every switch, even when the behaviour stays).
 template <class Mover>
@@ -164,7 +182,8 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
     const Player& p = g.player;
     const int W = g.canvas->width();
 
-    advance_behaviour(g, e, dt, {2.0, 4.0, 50, 50, 300}, enemy_switches);
+    constexpr const Motion& m = ENEMY_MOTION;
+    advance_behaviour(g, e, dt, m.switching, enemy_switches);
 
     const double now = wall_now(g);
     const double s = enemy_speed(p, e, now);
@@ -186,18 +205,18 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
             const double dx = e.x - p.x;
             const double dy = e.y - p.y;
             const double d = std::max(1.0, std::hypot(dx, dy));
-            e.x += dx / d * (0.8 * s);
-            e.y += dy / d * (0.8 * s);
+            e.x += dx / d * (m.flee_speed * s);
+            e.y += dy / d * (m.flee_speed * s);
             break;
         }
         case AI::CIRCLE: {
-            const double ox = p.x + 100 * std::cos(2.0 * e.ai_t);
-            const double oy = p.y + 100 * std::sin(2.0 * e.ai_t);
-            move_toward(e.x, e.y, ox, oy, 0.85 * s);
+            const double ox = p.x + m.circle_radius * std::cos(m.circle_rate * e.ai_t);
+            const double oy = p.y + m.circle_radius * std::sin(m.circle_rate * e.ai_t);
+            move_toward(e.x, e.y, ox, oy, m.circle_speed * s);
             break;
         }
         case AI::PATTERN:
-            if (distance(e.x, e.y, e.tx, e.ty) > 40) move_toward(e.x, e.y, e.tx, e.ty, 0.6 * s);
+            if (distance(e.x, e.y, e.tx, e.ty) > m.pattern_arrival) move_toward(e.x, e.y, e.tx, e.ty, m.pattern_speed * s);
             break;
         case AI::SPECIAL: break;
     }
@@ -233,7 +252,8 @@ void update_enemies(Game& g, double dt) {
 
 void update_boss_ai(Game& g, Boss& b, double dt) {
     const Player& p = g.player;
-    advance_behaviour(g, b, dt, {4.0, 7.0, 120, 80, 260}, boss_switches);
+    constexpr const Motion& m = BOSS_MOTION;
+    advance_behaviour(g, b, dt, m.switching, boss_switches);
 
     const double s = b.spd;
     switch (b.ai) {
@@ -244,17 +264,17 @@ void update_boss_ai(Game& g, Boss& b, double dt) {
             const double ux = dx / d;
             const double uy = dy / d;
             b.x += ux * s;
-            b.y += uy * s * 0.6;  // bosses close in slower vertically
+            b.y += uy * s * m.chase_vertical;  // bosses close in slower vertically
             break;
         }
         case AI::CIRCLE: {
-            const double ox = p.x + 150 * std::cos(1.5 * b.ai_t);
-            const double oy = p.y + 150 * std::sin(1.5 * b.ai_t);
-            move_toward(b.x, b.y, ox, oy, 0.9 * s);
+            const double ox = p.x + m.circle_radius * std::cos(m.circle_rate * b.ai_t);
+            const double oy = p.y + m.circle_radius * std::sin(m.circle_rate * b.ai_t);
+            move_toward(b.x, b.y, ox, oy, m.circle_speed * s);
             break;
         }
         case AI::PATTERN:
-            if (distance(b.x, b.y, b.tx, b.ty) > 80) move_toward(b.x, b.y, b.tx, b.ty, 0.8 * s);
+            if (distance(b.x, b.y, b.tx, b.ty) > m.pattern_arrival) move_toward(b.x, b.y, b.tx, b.ty, m.pattern_speed * s);
             break;
         case AI::FLEE:
         case AI::SPECIAL: break;
