@@ -6,6 +6,7 @@
 #include <span>
 
 #include "audio/audio.h"
+#include "base/pmath.h"
 #include "combat/collisions.h"
 #include "enemies/fire.h"
 #include "game/game.h"
@@ -32,7 +33,7 @@ void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself, doubl
     if (moves_by_itself) return;
     const double w = g.canvas->width(), h = g.canvas->height();
     const double qx = std::clamp(m.x, 0.0, std::max(0.0, w)), qy = std::clamp(m.y, 0.0, std::max(0.0, h));
-    const double d = std::hypot(m.x - qx, m.y - qy);
+    const double d = pmath::hypot(m.x - qx, m.y - qy);
     if (d < hit_r) return;
     const double keep = (hit_r - STRANDED_INSIDE_REACH) / d;
     m.x = qx + (m.x - qx) * keep;
@@ -43,12 +44,12 @@ void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself, doubl
 void move_toward(double& x, double& y, double px, double py, double v) {
     const double dx = px - x;
     const double dy = py - y;
-    const double d = std::max(1.0, std::hypot(dx, dy));
+    const double d = std::max(1.0, pmath::hypot(dx, dy));
     x += dx / d * v;
     y += dy / d * v;
 }
 
-double distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
+double distance(double ax, double ay, double bx, double by) { return pmath::hypot(bx - ax, by - ay); }
 
 // The behaviours a mover may switch to; an empty list keeps the current one.
 std::span<const AI> enemy_switches(AI ai) {
@@ -185,14 +186,14 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
         case AI::FLEE: {
             const double dx = e.x - p.x;
             const double dy = e.y - p.y;
-            const double d = std::max(1.0, std::hypot(dx, dy));
+            const double d = std::max(1.0, pmath::hypot(dx, dy));
             e.x += dx / d * (0.8 * s);
             e.y += dy / d * (0.8 * s);
             break;
         }
         case AI::CIRCLE: {
-            const double ox = p.x + 100 * std::cos(2.0 * e.ai_t);
-            const double oy = p.y + 100 * std::sin(2.0 * e.ai_t);
+            const double ox = p.x + 100 * pmath::cos(2.0 * e.ai_t);
+            const double oy = p.y + 100 * pmath::sin(2.0 * e.ai_t);
             move_toward(e.x, e.y, ox, oy, 0.85 * s);
             break;
         }
@@ -240,7 +241,7 @@ void update_boss_ai(Game& g, Boss& b, double dt) {
         case AI::CHASE: {
             const double dx = p.x - b.x;
             const double dy = p.y - b.y;
-            const double d = std::max(1.0, std::hypot(dx, dy));
+            const double d = std::max(1.0, pmath::hypot(dx, dy));
             const double ux = dx / d;
             const double uy = dy / d;
             b.x += ux * s;
@@ -248,8 +249,8 @@ void update_boss_ai(Game& g, Boss& b, double dt) {
             break;
         }
         case AI::CIRCLE: {
-            const double ox = p.x + 150 * std::cos(1.5 * b.ai_t);
-            const double oy = p.y + 150 * std::sin(1.5 * b.ai_t);
+            const double ox = p.x + 150 * pmath::cos(1.5 * b.ai_t);
+            const double oy = p.y + 150 * pmath::sin(1.5 * b.ai_t);
             move_toward(b.x, b.y, ox, oy, 0.9 * s);
             break;
         }

@@ -47,7 +47,7 @@ if [[ ! -d $here/node_modules/puppeteer-core ]]; then
 fi
 
 step "the web-only code, natively: format_real without float to_chars, the 60 fps gate"
-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -DBRAKKA_NO_FLOAT_TO_CHARS -I"$root/src" \
+g++ -std=c++20 -O2 -ffp-contract=off -Wall -Wextra -Wpedantic -Werror -DBRAKKA_NO_FLOAT_TO_CHARS -I"$root/src" \
     "$root/src/base/numbers.cpp" "$here/format_real_test.cpp" -lgtest -lgtest_main -o "$out/format_real_test"
 "$out/format_real_test" >"$out/format_real_test.log" 2>&1 || { cat "$out/format_real_test.log" >&2; exit 1; }
 g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I"$root/src" "$here/frame_gate_test.cpp" \
