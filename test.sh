@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, end-to-end, package, build, the
-# benchmark smoke run and the fuzzer in Release; then the unit tests again under ASan + UBSan,
-# whose run must replay the Release build's digest sequence; then the web page is built and
-# tested in headless Chromium.
+# benchmark smoke run and the fuzzer in Release; then an arm64 build under qemu, the unit tests
+# again under ASan + UBSan, and the web page under Node and in headless Chromium, each of which
+# must replay the Release build's digest sequence.
 # Every option a check depends on is passed here, so a build directory configured by anything
 # else (an older script, a hand-run cmake) cannot silently drop one.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-ensure_packages "${PLAY_PKGS[@]}" "${TEST_PKGS[@]}" "${WEB_PKGS[@]}"
+ensure_packages "${PLAY_PKGS[@]}" "${TEST_PKGS[@]}" "${WEB_PKGS[@]}" "${ARM64_PKGS[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 release=build/release
@@ -20,6 +20,9 @@ cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$release" -j "$jobs"
 echo "== Release tests"
 (cd "$release" && ctest --output-on-failure -j "$jobs")
+
+echo "== arm64 build under qemu: the Release build's digest sequence"
+tests/arm64/digest_check.sh "$release" build/arm64
 
 echo "== Sanitizer build (ASan + UBSan)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
