@@ -325,9 +325,9 @@ quiet machine, minutes apart): "before" is the game as it stood when the benchma
 - **Collision and gravity searches** read a packed copy of the enemies' positions in list order
   instead of the large `Enemy` records. Same order, same arithmetic, same results: the run
   digest after 600 frames of every scenario is unchanged, and the unit tests pin ties and order.
-- Kept as they are, on purpose: `std::hypot` (a faster square root could differ in the last bit
-  and change a later hit), and every all-pairs pass (no spatial index: the packed scans are fast
-  enough and keep the order of hits by construction).
+- Kept as they are, on purpose: `hypot` (the game's own, `pmath::hypot`: a faster square root
+  could differ in the last bit and change a later hit), and every all-pairs pass (no spatial
+  index: the packed scans are fast enough and keep the order of hits by construction).
 
 ## The running program
 
