@@ -12,12 +12,17 @@ TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
            pulseaudio pulseaudio-utils)
 
 # The web page (scripts/web.sh): emscripten and the acorn its optimiser loads, dpkg-dev for
-# apt-get source (the SDL libraries are built from Debian's sources), DejaVu to embed. Its tests
-# (scripts/web_test.sh): Debian's Chromium driven by puppeteer-core from npm, Xvfb and ImageMagick
-# for the desktop's reference picture, GoogleTest's sources and clang with libc++ to build the
-# determinism test natively as the web has it.
+# apt-get source (the SDL libraries are built from Debian's sources), DejaVu to embed, and
+# GoogleTest's sources for the determinism test under Node. Its tests (scripts/web_test.sh):
+# Debian's Chromium driven by puppeteer-core from npm, Xvfb and ImageMagick for the desktop's
+# reference picture.
 WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core nodejs chromium python3
-          xvfb imagemagick googletest libgtest-dev clang libc++-dev libc++abi-dev)
+          xvfb imagemagick googletest libgtest-dev)
+
+# The arm64 build of the core and its determinism test (tests/arm64/digest_check.sh): Debian's
+# cross compiler, qemu's user-mode emulator to run it, GoogleTest's sources, file to check what
+# was built.
+ARM64_PKGS=(g++-aarch64-linux-gnu qemu-user googletest file)
 
 # ensure_packages PKG...: installs what is missing; silent when everything is there.
 ensure_packages() {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "base/numbers.h"
+#include "base/pmath.h"
 
 namespace brakka {
 
@@ -35,7 +36,7 @@ void append_note(std::vector<std::int16_t>& out, double freq, std::size_t n, lon
     for (std::size_t i = 0; i < n; ++i) {
         // Kept in this order (2π, × freq, × i, / rate) so every sample is reproducible.
         const double arg = 2.0 * std::numbers::pi * freq * static_cast<double>(i) / static_cast<double>(SAMPLE_RATE);
-        out.push_back(to_sample(a * std::sin(arg)));
+        out.push_back(to_sample(a * pmath::sin(arg)));
     }
 }
 

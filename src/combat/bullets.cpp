@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/nearest.h"
+#include "base/pmath.h"
 #include "combat/collisions.h"
 #include "enemies/fire.h"
 #include "game/game.h"
@@ -44,9 +45,9 @@ void update_player_bullets(Game& g, double dt) {
         // The turn happens once; afterwards the bullet flies straight past where the player was.
         if (boomer && !b.returned && b.ttl < 1.0) {
             b.returned = true;
-            const double a = std::atan2(p.y - b.y, p.x - b.x);
-            b.dx = std::cos(a) * RETURN_SPEED;
-            b.dy = std::sin(a) * RETURN_SPEED;
+            const double a = pmath::atan2(p.y - b.y, p.x - b.x);
+            b.dx = pmath::cos(a) * RETURN_SPEED;
+            b.dy = pmath::sin(a) * RETURN_SPEED;
         }
         // A bounce flips the velocity without moving the bullet back in; the next move does that.
         if ((b.x < 0 || b.x > w) && !bounce(b.dx, b.ric)) {
@@ -61,7 +62,7 @@ void update_player_bullets(Game& g, double dt) {
         if (b.grav) {
             if (const EnemyPos* e = nearest_to(targets, b.x, b.y, removed)) {
                 const double ex = e->x - b.x, ey = e->y - b.y;
-                const double d = std::max(1.0, std::hypot(ex, ey));
+                const double d = std::max(1.0, pmath::hypot(ex, ey));
                 b.dx += ex / d * GRAVITY_PULL;
                 b.dy += ey / d * GRAVITY_PULL;
             }

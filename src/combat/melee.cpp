@@ -5,6 +5,7 @@
 
 #include "audio/audio.h"
 #include "base/numbers.h"
+#include "base/pmath.h"
 #include "combat/collisions.h"
 #include "game/game.h"
 #include "screens/achievements.h"
@@ -57,7 +58,7 @@ void do_melee_attack(Game& g, double dx, double dy) {
     if (!def || m.cd_t > 0) return;
     m.cd_t = def->cd;
 
-    const double base = to_degrees(std::atan2(dy, dx));
+    const double base = to_degrees(pmath::atan2(dy, dx));
     const int swings = def->multi;
     const double spacing = std::max(MIN_SPACING, def->arc / static_cast<double>(std::max(1, swings * 2)));
     for (int i = 0; i < swings; ++i) {
@@ -93,8 +94,8 @@ void update_melee(Game& g, double dt) {
             if (e.dead) continue;
             const double ex = e.x - s.x;
             const double ey = e.y - s.y;
-            const double dist = std::hypot(ex, ey);
-            if (dist <= s.range && ang_diff(to_degrees(std::atan2(ey, ex)), s.ang) <= s.arc / 2.0) {
+            const double dist = pmath::hypot(ex, ey);
+            if (dist <= s.range && ang_diff(to_degrees(pmath::atan2(ey, ex)), s.ang) <= s.arc / 2.0) {
                 hit_enemy(g, s, ei, ex, ey, dist);
                 killed = killed || g.enemies[ei].dead;
             }

@@ -5,6 +5,7 @@
 
 #include "audio/audio.h"
 #include "base/numbers.h"
+#include "base/pmath.h"
 #include "game/game.h"
 
 namespace brakka {
@@ -32,14 +33,14 @@ void fire_weapon(Game& g, double dx, double dy) {
         start_reload(g);
         return;
     }
-    const double base = std::atan2(dy, dx);
+    const double base = pmath::atan2(dy, dx);
     for (int i = 0; i < def.pellets; ++i) {
         double ang = base;
         if (def.spread > 0) {
             const double dev = g.rng.uniform(-def.spread, def.spread);
             ang += to_radians(dev);
         }
-        make_bullet(g, std::cos(ang), std::sin(ang), def.dmg);
+        make_bullet(g, pmath::cos(ang), pmath::sin(ang), def.dmg);
     }
     w.mag -= 1;  // one round per shot, however many pellets it throws
     w.fire_t = def.fire_cd;

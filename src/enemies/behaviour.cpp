@@ -6,6 +6,7 @@
 #include <span>
 
 #include "audio/audio.h"
+#include "base/pmath.h"
 #include "combat/collisions.h"
 #include "enemies/fire.h"
 #include "game/game.h"
@@ -32,7 +33,7 @@ void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself, doubl
     if (moves_by_itself) return;
     const double w = g.canvas->width(), h = g.canvas->height();
     const double qx = std::clamp(m.x, 0.0, std::max(0.0, w)), qy = std::clamp(m.y, 0.0, std::max(0.0, h));
-    const double d = std::hypot(m.x - qx, m.y - qy);
+    const double d = pmath::hypot(m.x - qx, m.y - qy);
     if (d < hit_r) return;
     const double keep = (hit_r - STRANDED_INSIDE_REACH) / d;
     m.x = qx + (m.x - qx) * keep;
@@ -43,12 +44,12 @@ void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself, doubl
 void move_toward(double& x, double& y, double px, double py, double v) {
     const double dx = px - x;
     const double dy = py - y;
-    const double d = std::max(1.0, std::hypot(dx, dy));
+    const double d = std::max(1.0, pmath::hypot(dx, dy));
     x += dx / d * v;
     y += dy / d * v;
 }
 
-double distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
+double distance(double ax, double ay, double bx, double by) { return pmath::hypot(bx - ax, by - ay); }
 
 // The behaviours a mover may switch to; an empty list keeps the current one.
 std::span<const AI> enemy_switches(AI ai) {
@@ -204,14 +205,14 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
         case AI::FLEE: {
             const double dx = e.x - p.x;
             const double dy = e.y - p.y;
-            const double d = std::max(1.0, std::hypot(dx, dy));
+            const double d = std::max(1.0, pmath::hypot(dx, dy));
             e.x += dx / d * (m.flee_speed * s);
             e.y += dy / d * (m.flee_speed * s);
             break;
         }
         case AI::CIRCLE: {
-            const double ox = p.x + m.circle_radius * std::cos(m.circle_rate * e.ai_t);
-            const double oy = p.y + m.circle_radius * std::sin(m.circle_rate * e.ai_t);
+            const double ox = p.x + m.circle_radius * pmath::cos(m.circle_rate * e.ai_t);
+            const double oy = p.y + m.circle_radius * pmath::sin(m.circle_rate * e.ai_t);
             move_toward(e.x, e.y, ox, oy, m.circle_speed * s);
             break;
         }
@@ -260,7 +261,7 @@ void update_boss_ai(Game& g, Boss& b, double dt) {
         case AI::CHASE: {
             const double dx = p.x - b.x;
             const double dy = p.y - b.y;
-            const double d = std::max(1.0, std::hypot(dx, dy));
+            const double d = std::max(1.0, pmath::hypot(dx, dy));
             const double ux = dx / d;
             const double uy = dy / d;
             b.x += ux * s;
@@ -268,8 +269,8 @@ void update_boss_ai(Game& g, Boss& b, double dt) {
             break;
         }
         case AI::CIRCLE: {
-            const double ox = p.x + m.circle_radius * std::cos(m.circle_rate * b.ai_t);
-            const double oy = p.y + m.circle_radius * std::sin(m.circle_rate * b.ai_t);
+            const double ox = p.x + m.circle_radius * pmath::cos(m.circle_rate * b.ai_t);
+            const double oy = p.y + m.circle_radius * pmath::sin(m.circle_rate * b.ai_t);
             move_toward(b.x, b.y, ox, oy, m.circle_speed * s);
             break;
         }

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "base/numbers.h"
+#include "base/pmath.h"
 #include "enemies/waves.h"
 #include "game/game.h"
 #include "screens/achievements.h"
@@ -94,7 +95,7 @@ struct Volley {
     double base;
 
     void at(double a, double f, int size, Beh beh = Beh::none) {
-        g.ebullets.push_back(EnemyBullet{x, y, std::cos(a) * spd * f, std::sin(a) * spd * f, c, size, beh, false});
+        g.ebullets.push_back(EnemyBullet{x, y, pmath::cos(a) * spd * f, pmath::sin(a) * spd * f, c, size, beh, false});
     }
     void add(double dx, double dy, int size) { g.ebullets.push_back(EnemyBullet{x, y, dx, dy, c, size, Beh::none, false}); }
 };
@@ -105,7 +106,7 @@ void enemy_fire(Game& g, double x, double y, Colour c, PAT pat, bool boss) {
     const Player& p = g.player;
     const double ax = p.x - x;
     const double ay = p.y - y;
-    const double base = std::atan2(ay, ax);
+    const double base = pmath::atan2(ay, ax);
     const double t = wall_now(g);
     double spd = ENEMY_BULLET_SPEED * bscale(g) * (boss ? BOSS_SPEED : 1.0);
     if (t < p.time_slow_until) spd *= SLOWED_TIME_SPEED;
@@ -117,7 +118,7 @@ void enemy_fire(Game& g, double x, double y, Colour c, PAT pat, bool boss) {
 
     switch (pat) {
         case PAT::SINGLE: {
-            const double len = std::max(1.0, std::hypot(ax, ay));
+            const double len = std::max(1.0, pmath::hypot(ax, ay));
             v.add(ax / len * spd, ay / len * spd, size);
             break;
         }
@@ -149,7 +150,7 @@ void enemy_fire(Game& g, double x, double y, Colour c, PAT pat, bool boss) {
         case PAT::WAVE: {
             const int mid = n / 2;  // centred on the aim
             for (int i = 0; i < n; ++i)
-                v.at(base + (i - mid) * WAVE_GAP + WAVE_SWAY * std::sin(WAVE_SWAY_RATE * t), f, size);
+                v.at(base + (i - mid) * WAVE_GAP + WAVE_SWAY * pmath::sin(WAVE_SWAY_RATE * t), f, size);
             break;
         }
         case PAT::RING: {
@@ -199,10 +200,10 @@ constexpr double CULL_MARGIN = 60;  // px outside the window before a bullet is 
 void steer_homing(const Player& p, EnemyBullet& b) {
     const double vx = p.x - b.x;
     const double vy = p.y - b.y;
-    const double len = std::max(1.0, std::hypot(vx, vy));
+    const double len = std::max(1.0, pmath::hypot(vx, vy));
     b.dx += HOMING_STEER * (vx / len);
     b.dy += HOMING_STEER * (vy / len);
-    const double sp = std::hypot(b.dx, b.dy);
+    const double sp = pmath::hypot(b.dx, b.dy);
     if (sp > HOMING_CAP) {
         b.dx = b.dx / sp * HOMING_CAP;
         b.dy = b.dy / sp * HOMING_CAP;
@@ -215,11 +216,11 @@ bool maybe_split(Game& g, std::size_t i) {
     const double roll = g.rng.random();
     if (!(roll < SPLIT_CHANCE)) return false;
     const EnemyBullet parent = g.ebullets[i];
-    const double a = std::atan2(parent.dy, parent.dx);
+    const double a = pmath::atan2(parent.dy, parent.dx);
     g.ebullets[i].dead = true;
     const int size = std::max(4, parent.size - 2);
     for (double ca : {a - to_radians(SPLIT_TURN_DEG), a + to_radians(SPLIT_TURN_DEG)})
-        g.ebullets.push_back(EnemyBullet{parent.x, parent.y, std::cos(ca) * SPLIT_SPEED, std::sin(ca) * SPLIT_SPEED,
+        g.ebullets.push_back(EnemyBullet{parent.x, parent.y, pmath::cos(ca) * SPLIT_SPEED, pmath::sin(ca) * SPLIT_SPEED,
                                          parent.color, size, Beh::none, false});
     return true;
 }
@@ -234,7 +235,7 @@ bool maybe_reflect(Game& g, EnemyBullet& b) {
     if (!(rx * rx + ry * ry < REFLECT_R2)) return false;
     const double roll = g.rng.random();
     if (!(roll < p.reflect)) return false;
-    const double len = std::max(1.0, std::hypot(rx, ry));
+    const double len = std::max(1.0, pmath::hypot(rx, ry));
     b.dx = rx / len * REFLECT_SPEED;
     b.dy = ry / len * REFLECT_SPEED;
     event_shielded(g);

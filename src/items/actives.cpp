@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/nearest.h"
+#include "base/pmath.h"
 #include "combat/weapons.h"
 #include "game/game.h"
 
@@ -60,7 +61,7 @@ void angel_tears(Game& g, int power, double) {
     const int n = 12 + 3 * power;
     for (int i = 0; i < n; ++i) {
         const double a = g.rng.uniform(0.0, 2 * std::numbers::pi);
-        make_bullet(g, std::cos(a), std::sin(a), 1.0, 1.0);
+        make_bullet(g, pmath::cos(a), pmath::sin(a), 1.0, 1.0);
     }
 }
 
@@ -149,9 +150,9 @@ void update_turrets(Game& g, double dt) {
             // Bosses are never turret targets.
             target = nearest_to(g.enemies, p.x, p.y, [](std::size_t, const Enemy& e) { return e.dead; });
             if (target) {
-                const double ang = std::atan2(target->y - p.y, target->x - p.x);
-                ux = std::cos(ang);
-                uy = std::sin(ang);
+                const double ang = pmath::atan2(target->y - p.y, target->x - p.x);
+                ux = pmath::cos(ang);
+                uy = pmath::sin(ang);
             }
         }
         if (!target) continue;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "base/numbers.h"
+#include "base/pmath.h"
 #include "base/utf8.h"
 #include "game/game.h"
 #include "items/actives.h"
@@ -59,7 +60,7 @@ void apply_ring_damage(Game& g, double now) {
         const int r = ring_radius(sw, t);
         for (Enemy& e : g.enemies) {
             if (e.dead) continue;
-            if (std::abs(std::hypot(e.x - sw.x, e.y - sw.y) - r) < RING_HIT_BAND) e.hp -= 1;
+            if (std::abs(pmath::hypot(e.x - sw.x, e.y - sw.y) - r) < RING_HIT_BAND) e.hp -= 1;
         }
     }
     rings.resize(kept);
@@ -90,7 +91,7 @@ void apply_black_hole_pull(Game& g, double now) {
     }
     for (Enemy& e : g.enemies) {
         const double dx = bh->x - e.x, dy = bh->y - e.y;
-        const double d = std::max(1.0, std::hypot(dx, dy));
+        const double d = std::max(1.0, pmath::hypot(dx, dy));
         e.x += dx / d * BHOLE_PULL;
         e.y += dy / d * BHOLE_PULL;
     }
@@ -152,8 +153,8 @@ void draw_swings(Game& g) {
         const double h = to_radians(s.arc) / 2;
         const double r = s.range;
         tri[0] = {to_pixel(s.x), to_pixel(s.y)};
-        tri[1] = {to_pixel(s.x + std::cos(a - h) * r), to_pixel(s.y + std::sin(a - h) * r)};
-        tri[2] = {to_pixel(s.x + std::cos(a + h) * r), to_pixel(s.y + std::sin(a + h) * r)};
+        tri[1] = {to_pixel(s.x + pmath::cos(a - h) * r), to_pixel(s.y + pmath::sin(a - h) * r)};
+        tri[2] = {to_pixel(s.x + pmath::cos(a + h) * r), to_pixel(s.y + pmath::sin(a + h) * r)};
         g.canvas->polygon(tri.data(), 3, SWING_COLOUR);
     }
 }
@@ -169,7 +170,7 @@ void draw_player(Game& g, double now) {
     if (p.effects.contains(Effect::turret) && !p.turrets.empty()) {
         for (std::size_t i = 0; i < TURRET_COUNT; ++i) {
             const double a = now * TURRET_TURN + static_cast<double>(i) * (2 * std::numbers::pi / TURRET_COUNT);
-            g.canvas->fill_circle(to_pixel(p.x + std::cos(a) * TURRET_ORBIT), to_pixel(p.y + std::sin(a) * TURRET_ORBIT),
+            g.canvas->fill_circle(to_pixel(p.x + pmath::cos(a) * TURRET_ORBIT), to_pixel(p.y + pmath::sin(a) * TURRET_ORBIT),
                                   TURRET_RADIUS, TURRET_COLOUR);
         }
     }

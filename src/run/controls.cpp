@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "base/pmath.h"
 #include "combat/melee.h"
 #include "combat/weapons.h"
 #include "game/game.h"
@@ -81,8 +82,8 @@ void aim_and_fire(Game& g) {
         if (p.effects.contains(Effect::triple)) {
             for (double deg : TRIPLE_DEGREES) {
                 const double th = to_radians(deg);
-                const double bx = std::cos(th) * dx - std::sin(th) * dy;
-                const double by = std::sin(th) * dx + std::cos(th) * dy;
+                const double bx = pmath::cos(th) * dx - pmath::sin(th) * dy;
+                const double by = pmath::sin(th) * dx + pmath::cos(th) * dy;
                 fire_weapon(g, bx, by);
             }
         } else {
@@ -100,7 +101,7 @@ void swing(Game& g) {
         const double mdx = k[Key::Right] ? 1.0 : (k[Key::Left] ? -1.0 : 0.0);
         const double mdy = k[Key::Down] ? 1.0 : (k[Key::Up] ? -1.0 : 0.0);
         if (mdx != 0 || mdy != 0) {
-            const double len = std::hypot(mdx, mdy);
+            const double len = pmath::hypot(mdx, mdy);
             do_melee_attack(g, mdx / len, mdy / len);
         }
     }
