@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/recording_canvas.h"
+#include "base/rng.h"
 #include "base/sound.h"
 #include "game/game.h"
 #include "shell/shell.h"
@@ -126,8 +126,10 @@ public:
 private:
     enum class Mode { Hunt, Collect, Wander };
 
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(r_) < p; }
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(r_); }
+    // The game's own generator, not the standard distributions: those are written differently
+    // by each C++ library, and the bot must press the same keys in every build.
+    bool chance(double p) { return r_.random() < p; }
+    int pick(int n) { return static_cast<int>(r_.index(static_cast<std::size_t>(n))); }
 
     void decide(const Game& g) {
         left_ = 20 + pick(70);
@@ -137,7 +139,7 @@ private:
         if (chance(0.1)) extras_.set(Key::R);
         if (chance(0.3)) extras_.set(chance(0.5) ? Key::LShift : Key::RShift);
         const bool loot = !g.ppick.empty() || !g.apick.empty() || !g.hearts.empty();
-        const double roll = std::uniform_real_distribution<double>(0, 1)(r_);
+        const double roll = r_.random();
         if (loot && roll < 0.25)
             mode_ = Mode::Collect;
         else if (roll > 0.9)
@@ -222,7 +224,7 @@ private:
         h.set(Key::Up);
     }
 
-    std::mt19937_64 r_;
+    Rng r_;
     int left_ = 0;
     Mode mode_ = Mode::Hunt;
     HeldKeys extras_, wander_;
