@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <string>
 #include <thread>
@@ -309,6 +310,31 @@ TEST_F(TouchPlatform, TheControlsShowFromATouchUntilAKeyAndTheMouseSdlMakesOfATo
     }
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(t.shown()) << "only a finger shows the controls";
+}
+
+TEST(TouchLayout, NoTwoButtonsOverlapAndPlayKeepsOutOfTheHud) {
+    struct Size { int w, h; };
+    for (const Size s : {Size{640, 360}, Size{800, 360}, Size{960, 540}, Size{1920, 1080}}) {
+        for (GS state : {GS::GAME, GS::PAUSE, GS::OVER, GS::SETTINGS, GS::BESTIARY, GS::ACH}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " screen " + std::to_string(static_cast<int>(state)));
+            const std::vector<TouchButton> b = touch_buttons(on(state), s.w, s.h);
+            for (std::size_t i = 0; i < b.size(); ++i) {
+                EXPECT_GE(b[i].x - b[i].r, 0);
+                EXPECT_LE(b[i].x + b[i].r, s.w);
+                EXPECT_GE(b[i].y - b[i].r, 0);
+                EXPECT_LE(b[i].y + b[i].r, s.h);
+                // The HUD's column at the left reaches about 35 % down, its two lines at the right 60 px.
+                if (state == GS::GAME) {
+                    EXPECT_FALSE(b[i].x - b[i].r < s.w / 2 && b[i].y - b[i].r < s.h * 35 / 100) << b[i].label;
+                    EXPECT_FALSE(b[i].x + b[i].r > s.w - 240 && b[i].y - b[i].r < 60) << b[i].label;
+                }
+                for (std::size_t j = i + 1; j < b.size(); ++j) {
+                    const double d = std::hypot(b[i].x - b[j].x, b[i].y - b[j].y);
+                    EXPECT_GT(d, b[i].r + b[j].r) << b[i].label << " and " << b[j].label;
+                }
+            }
+        }
+    }
 }
 
 TEST(TouchDraw, TheControlsDrawOnlyWhileShownAndOnlyTheirOwnScreens) {

@@ -64,8 +64,8 @@ std::vector<TouchButton> touch_buttons(const PadView& view, int w, int h) {
             // where neither thumb rests.
             b.push_back(button(w - r - 8, 80 + r, r, "II", K::Press, Key::Escape));
             b.push_back(button(w - r - 8, 80 + 3 * r + 8, r, "TAB", K::Press, Key::Tab));
-            b.push_back(button(w - r - 8, h - 7 * r, r, "E", K::Press, Key::E));
-            b.push_back(button(w - r - 8, h - 9 * r - 8, r, "SHLD", K::Press, Key::Space));
+            b.push_back(button(w - r - 8, h - 3 * r - 30, r, "E", K::Press, Key::E));
+            b.push_back(button(w - r - 8, h - 5 * r - 38, r, "SHLD", K::Press, Key::Space));
             b.push_back(button(w / 2 - 3 * r, h - r - 6, r, "GUN", K::NextWeapon, Key::Unknown));
             b.push_back(button(w / 2, h - r - 6, r, "R", K::Pulse, Key::R));
             b.push_back(button(w / 2 + 3 * r, h - r - 6, r, "Z", K::Pulse, Key::Z));
