@@ -109,6 +109,8 @@ std::string tab_line() {
 
 }  // namespace
 
+std::string bestiary_tab_line() { return tab_line(); }
+
 std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> bestiary_data(const Game& g) {
     std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> tabs;
     for (std::size_t i = 0; i < tabs.size(); ++i) tabs[i] = BESTIARY_TABS[i].rows(g);

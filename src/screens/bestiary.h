@@ -40,6 +40,8 @@ inline constexpr int BESTIARY_TAB_COUNT = static_cast<int>(BESTIARY_TABS.size())
 static_assert(BESTIARY_TAB_COUNT <= 9, "a tab beyond 9 would have no number key");
 
 std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> bestiary_data(const Game& g);
+// The header line under the title, naming each tab after its number key.
+std::string bestiary_tab_line();
 void draw_bestiary(Game& g);
 void bestiary_key(Game& g, Key k);
 

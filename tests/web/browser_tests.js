@@ -71,8 +71,7 @@ step('the page loads and shows the title menu, fetching only its own files', asy
   await page.setViewport({ width: 960, height: 540, deviceScaleFactor: 1 });
   await page.goto(`${siteUrl}/index.html`);
   await waitStatus(page, (s) => s.screen === 'menu' && s.frames >= 2, 'the title menu shows', 20000);
-  const own = new Set(['index.html', 'brakka.js', 'brakka.wasm'].map((f) => `${siteUrl}/${f}`));
-  const foreign = requests.filter((u) => !own.has(u));
+  const foreign = requests.filter((u) => !u.startsWith(`${siteUrl}/`));
   check(foreign.length === 0, `fetched besides the page's own files: ${foreign.join(', ')}`);
   measured.first_frame_ms = await page.evaluate(() => Module.brakkaFirstFrame);
   check(typeof measured.first_frame_ms === 'number', 'the page never noted its first frame');
@@ -329,6 +328,230 @@ step('Quit leaves one line of text, not a dead canvas', async () => {
   await page.close();
 });
 
+// ---- on a phone: Chromium's phone emulation, touches sent as the phone's screen sends them ----
+
+const PHONE = { width: 915, height: 412, deviceScaleFactor: 2.625, mobile: true,
+  screenOrientation: { type: 'landscapePrimary', angle: 90 } };
+
+// Policy violations, kept from the page's first script on.
+const cspWatch = () => {
+  window.__csp = [];
+  document.addEventListener('securitypolicyviolation', (e) => window.__csp.push(`${e.violatedDirective} ${e.blockedURI}`));
+};
+
+async function openPhone(metrics = PHONE) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.errors = errors;
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Emulation.setDeviceMetricsOverride', metrics);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.evaluateOnNewDocument(cspWatch);
+  page.cdp = cdp;
+  await page.goto(`${siteUrl}/index.html`);
+  return page;
+}
+
+// The phone's whole screen as it shows it (puppeteer's own screenshot would use its viewport).
+async function phoneShot(page, name) {
+  const { data } = await page.cdp.send('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(path.join(outDir, name), Buffer.from(data, 'base64'));
+}
+
+// A frame pixel's place in CSS pixels, from the zoom the page reports.
+function css(s, x, y) {
+  const k = s.scale / PHONE.deviceScaleFactor;
+  return { x: x * k, y: y * k };
+}
+// One finger: down at `from` (frame pixels), dragged to `to` in a few moves, held `ms`, lifted.
+async function finger(page, from, to = from, ms = 50, id = 1) {
+  const s = await status(page);
+  const a = css(s, from.x, from.y), b = css(s, to.x, to.y);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...a, id }] });
+  for (let i = 1; i <= 4 && (a.x !== b.x || a.y !== b.y); i++) {
+    const p = { x: a.x + ((b.x - a.x) * i) / 4, y: a.y + ((b.y - a.y) * i) / 4, id };
+    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+    await sleep(16);
+  }
+  await sleep(ms);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await sleep(80);
+}
+// The touch buttons' places, as platform/input/touch.cpp lays them out on a w x h frame.
+function buttons(s) {
+  const w = s.width, h = s.height, r = Math.max(16, Math.floor((h * 6) / 100)), br = r + 8, step = 2 * br + 16;
+  const py = Math.floor(h / 2) + 10 + br, mid = Math.floor(w / 2);
+  return {
+    pause: { x: w - r - 8, y: 80 + r }, resume: { x: mid - Math.trunc((3 * step) / 2), y: py },
+    settings: { x: mid + Math.trunc(step / 2), y: py }, back: { x: w - r - 12, y: r + 8 },
+    plus0: { x: 420 + 130 + 3 * 14, y: 112 },
+  };
+}
+const menuLine = (s, i) => ({ x: Math.floor(s.width / 2) - 30, y: 252 + 36 * i });
+
+step('on a phone: the zoom keeps the frame at least 640 x 360, and no policy violation', async () => {
+  const page = await openPhone();
+  const s = await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'the title menu shows on a phone', 20000);
+  // 915 x 412 CSS pixels at 2.625 are 2401 x 1081 screen pixels: zoom 3 leaves 800 x 360.
+  check(s.scale === 3 && s.width === 800 && s.height === 360, `zoom 3 with an 800 x 360 frame expected: ${JSON.stringify(s)}`);
+  check(s.touch === false, 'the touch controls show before any touch');
+  const touchClass = await page.evaluate(() => document.documentElement.classList.contains('touch'));
+  check(touchClass, 'the page did not take the emulated phone for a touch device');
+  // The policy is in force: an inline script is refused, and reported.
+  await page.evaluate(() => { const el = document.createElement('script'); el.textContent = 'window.__inline = 1'; document.body.appendChild(el); });
+  await sleep(100);
+  const inline = await page.evaluate(() => [window.__inline, window.__csp.length]);
+  check(inline[0] == null && inline[1] >= 1, `an inline script ran or went unreported: ${inline}`);
+  await page.evaluate(() => { window.__csp = []; });
+  await finger(page, menuLine(s, 0));
+  await waitStatus(page, (t) => t.screen === 'game', 'a tap on Start starts a run');
+  await sleep(300);
+  const violations = await page.evaluate(() => window.__csp);
+  check(violations.length === 0, `policy violations while playing: ${violations.join('; ')}`);
+  check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
+  await page.close();
+});
+
+step('on a phone: a run by touch: start, move with the left stick, fire with the right, pause and resume', async () => {
+  const page = await openPhone();
+  const s = await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'the title menu shows', 20000);
+  await finger(page, menuLine(s, 0));
+  const start = await waitStatus(page, (t) => t.screen === 'game' && t.touch, 'a tap on Start starts a run, controls shown');
+  await finger(page, { x: 200, y: 250 }, { x: 260, y: 250 }, 600);
+  const moved = await status(page);
+  check(moved.x > start.x + 20, `left stick to the right: x from ${start.x} to ${moved.x}`);
+  await finger(page, { x: 300, y: 250 }, { x: 300, y: 190 }, 600);
+  const up = await status(page);
+  check(up.y < moved.y - 20, `left stick up: y from ${moved.y} to ${up.y}`);
+  const a = css(s, 650, 250), b = css(s, 650, 190);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...a, id: 2 }] });
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...b, id: 2 }] });
+  const firing = await waitStatus(page, (t) => t.bullets > 0, 'the right stick held up fires', 3000);
+  // Both thumbs: the picture for the README.
+  const c = css(s, 150, 260), d = css(s, 185, 235);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...b, id: 2 }, { ...c, id: 3 }] });
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...b, id: 2 }, { ...d, id: 3 }] });
+  await sleep(400);
+  await phoneShot(page, 'web-phone-play.png');
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  check(firing.screen === 'game', `still in play while firing: ${firing.screen}`);
+  await finger(page, buttons(s).pause);
+  await waitStatus(page, (t) => t.screen === 'pause', 'the pause button pauses');
+  await finger(page, buttons(s).resume);
+  await waitStatus(page, (t) => t.screen === 'game', 'Resume resumes');
+  check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
+  await page.close();
+});
+
+step('on a phone: a setting changed and a bestiary tab opened by touch; a key hides the controls', async () => {
+  const page = await openPhone();
+  const s = await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'the title menu shows', 20000);
+  await finger(page, menuLine(s, 1));
+  const set = await waitStatus(page, (t) => t.screen === 'settings', 'a tap on Settings opens them');
+  await finger(page, { x: 400, y: 300 }, { x: 250, y: 300 });
+  const lower = await waitStatus(page, (t) => t.volume < set.volume - 0.05, 'a swipe to the left lowers the master volume');
+  await finger(page, buttons(s).plus0);
+  await waitStatus(page, (t) => t.volume > lower.volume + 0.05, 'its + raises it');
+  await finger(page, buttons(s).back);
+  await waitStatus(page, (t) => t.screen === 'menu', 'Back goes back to the title menu');
+  await finger(page, menuLine(s, 2));
+  await waitStatus(page, (t) => t.screen === 'bestiary', 'a tap on Bestiary opens it');
+  await finger(page, { x: 300, y: 250 }, { x: 500, y: 250 });
+  await waitStatus(page, (t) => t.tab === 1, 'a swipe to the right shows the second tab');
+  await phoneShot(page, 'web-phone-bestiary.png');
+  check((await status(page)).touch, 'the controls show after touches');
+  await page.keyboard.press('ArrowDown');
+  await waitStatus(page, (t) => !t.touch, 'a key press hides the controls');
+  await finger(page, { x: 300, y: 300 });
+  await waitStatus(page, (t) => t.touch, 'the next touch shows them again');
+  await page.close();
+});
+
+step('on a phone held upright the page asks to turn it', async () => {
+  const page = await openPhone({ ...PHONE, width: 412, height: 915, screenOrientation: { type: 'portraitPrimary', angle: 0 } });
+  await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'the game runs upright too', 20000);
+  const shown = await page.evaluate(() => [getComputedStyle(document.getElementById('turn')).display,
+    getComputedStyle(document.getElementById('canvas')).visibility, document.getElementById('turn').textContent]);
+  check(shown[0] === 'block' && shown[1] === 'hidden' && /Turn your phone/.test(shown[2]), `upright: ${shown}`);
+  await phoneShot(page, 'web-phone-upright.png');
+  await page.cdp.send('Emulation.setDeviceMetricsOverride', PHONE);
+  await waitStatus(page, (t) => t.scale === 3 && t.width === 800, 'turned sideways, the zoom becomes 3');
+  const turned = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+  check(turned === 'none', `sideways the line still shows (${turned})`);
+  await page.close();
+});
+
+step('installable: the browser reads the manifest without an installability error', async () => {
+  const page = await openPhone();
+  await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'the title menu shows', 20000);
+  const manifest = await page.cdp.send('Page.getAppManifest');
+  check(manifest.errors.length === 0, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+  const m = JSON.parse(manifest.data);
+  check(m.display === 'fullscreen' && m.orientation === 'landscape', `manifest: ${manifest.data}`);
+  const sizes = m.icons.map((i) => `${i.sizes}/${i.purpose}`).sort().join(' ');
+  check(sizes === '192x192/any 512x512/any 512x512/maskable', `icons: ${sizes}`);
+  let errors = [];
+  const until = Date.now() + 10000;
+  do {
+    ({ installabilityErrors: errors } = await page.cdp.send('Page.getInstallabilityErrors'));
+    if (errors.length === 0) break;
+    await sleep(250);
+  } while (Date.now() < until);
+  check(errors.length === 0, `installability errors: ${JSON.stringify(errors)}`);
+  await page.close();
+});
+
+// A server of the site's files that the step can take away, so "offline" is really no server.
+function startSiteServer() {
+  const http = require('http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    const file = path.join(siteDir, decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html'));
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  server.on('connection', (c) => { sockets.add(c); c.on('close', () => sockets.delete(c)); });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}`,
+    stop: () => new Promise((done) => { server.close(done); for (const c of sockets) c.destroy(); }),
+  })));
+}
+
+step('offline: after one visit a reload without the server reaches the title menu', async () => {
+  const server = await startSiteServer();
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  try {
+    await page.goto(`${server.url}/index.html`);
+    await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'the title menu shows', 20000);
+    const cache = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      const keys = await caches.keys();
+      const files = keys.length ? (await (await caches.open(keys[0])).keys()).length : 0;
+      return { active: !!reg.active, keys, files };
+    });
+    check(cache.active && cache.keys.length === 1 && /^brakka-[0-9a-f]{16}$/.test(cache.keys[0]) && cache.files >= 9,
+      `service worker and its cache: ${JSON.stringify(cache)}`);
+    await server.stop();
+    // The server really is gone: a file never cached cannot be fetched.
+    const fetched = await page.evaluate(() => fetch('not-cached.txt').then((r) => `fetched (${r.status})`, () => 'failed'));
+    check(fetched === 'failed', `with the server gone an uncached file was ${fetched}`);
+    await page.reload();
+    await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'offline, the reloaded page reaches the title menu', 20000);
+    check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
+  } finally {
+    await server.stop();
+    await page.close();
+  }
+});
+
 step('opened from file:// the page says it needs a web server', async () => {
   const page = await browser.newPage();
   await page.goto(`file://${path.resolve(siteDir)}/index.html`);
@@ -356,7 +579,9 @@ step('without WebAssembly the page says it needs it', async () => {
     args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--allow-file-access-from-files'],
   });
   let failed = null;
-  for (const s of steps) {
+  // BRAKKA_STEPS=<text>: only the steps whose names contain it (to rerun one while working on it).
+  const only = process.env.BRAKKA_STEPS;
+  for (const s of steps.filter((x) => !only || x.name.includes(only))) {
     const t0 = Date.now();
     try {
       await s.fn();

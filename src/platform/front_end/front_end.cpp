@@ -37,6 +37,11 @@ bool FrontEnd::open_canvas(int start_scale, const char* doing) {
     waiting_.reserve(256);
     rects_.reserve(4096);
     fonts_ = std::make_unique<FontSet>();
+    touch_.set_text_width([fonts = fonts_.get()](std::string_view t, FontId f) {
+        int w = 0;
+        if (TTF_Font* font = fonts->font(f); font && TTF_SizeUTF8(font, std::string(t).c_str(), &w, nullptr) == 0) return w;
+        return 0;
+    });
     canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
     if (!canvas_->surface()) {
         error_ = std::string(doing) + ": " + SDL_GetError();
@@ -72,11 +77,21 @@ void FrontEnd::poll(std::vector<Event>& out, const PadView& view) {
         waiting_.push_back(ev);
     }
     pads_.feel(view);
+    view_ = view;
+    if (const Rumble r = touch_.feel(view); r.ms > 0) vibrate(r);
+    const int frame_w = canvas_ ? canvas_->width() : 0, frame_h = canvas_ ? canvas_->height() : 0;
     std::size_t done = 0;
     bool hold_back = false;
     while (done < waiting_.size() && !hold_back) {
         const SDL_Event& e = waiting_[done++];
         const std::size_t before = out.size();
+        // The controls on the screen show while touch is the input in use.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) touch_.hide();
+        if (touch_.handle(e, view, frame_w, frame_h, out)) {
+            // A tap's presses are meant for the screen showing, like a pad's.
+            if (out.size() != before) break;
+            continue;
+        }
         if (pads_.handle(e, view, out)) {
             // A pad's press was translated for the screen showing now, which that press may
             // change: the events after it wait for the next frame and its screen.
@@ -91,6 +106,7 @@ void FrontEnd::poll(std::vector<Event>& out, const PadView& view) {
             out.push_back(Event::resize(frame_side(e.window.data1, scale()), frame_side(e.window.data2, scale())));
         } else if (looks_away(e)) {
             out.push_back(Event::away());
+            touch_.release_all();
             // Play pauses on it: the pads' presses after it belong to the pause overlay.
             hold_back = view.state == GS::GAME;
         } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
@@ -109,12 +125,16 @@ HeldKeys FrontEnd::held() {
     HeldKeys h;
     keyboard_.add_held(h);
     pads_.add_held(h);
+    touch_.add_held(view_, h);
     return h;
 }
 
 void FrontEnd::draw() {
     before_drawing();
-    if (canvas_) canvas_->flush();
+    if (!canvas_) return;
+    // Drawn through the canvas like the game's own calls, so an unchanged frame stays unchanged.
+    touch_.draw(*canvas_, view_);
+    canvas_->flush();
 }
 
 }  // namespace brakka

@@ -13,6 +13,7 @@
 #include "platform/draw/sdl_canvas.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/keyboard.h"
+#include "platform/input/touch.h"
 #include "platform/present/present.h"
 #include "platform/present/zoom.h"
 #include "platform/sound/sdl_sound.h"
@@ -32,15 +33,17 @@ public:
     SdlSound& sound() { return *sound_; }
     SDL_Window* window() const { return window_; }
     const Gamepads& pads() const { return pads_; }
+    const TouchControls& touch() const { return touch_; }
     // The display scale in force: each frame pixel is an s × s block of the window.
     int scale() const { return canvas_ ? canvas_->scale() : 1; }
 
-    // Events for the game; the pads' buttons and sticks translate by the screen `view` shows
-    // (the title menu when not given), and a hit `view` shows since the last poll rumbles the pad.
+    // Events for the game; the pads' buttons and sticks and the fingers translate by the screen
+    // `view` shows (the title menu when not given), and a hit `view` shows since the last poll
+    // rumbles the pad, or the phone of a touch player.
     void poll(std::vector<Event>& out, const PadView& view = {});
-    // The keyboard's held keys and the pads'. Not const: a pad's one-snapshot keys are used up.
+    // The keyboard's held keys, the pads' and the fingers'. Not const: one-snapshot keys are used up.
     HeldKeys held();
-    // Draws what the game asked for this frame.
+    // Draws what the game asked for this frame, and the touch controls over it while they show.
     void draw();
     // Sends the frame to the screen.
     virtual void present() = 0;
@@ -68,6 +71,8 @@ protected:
     // The player looked away (the window lost the focus or was minimised; a front end may add
     // its own: a hidden page). Held keys are let go in the order the events came.
     virtual bool looks_away(const SDL_Event& e) const { return looked_away(e); }
+    // A hit felt by a touch player: the desktop has nothing to shake, a phone's page vibrates.
+    virtual void vibrate(const Rumble&) {}
 
     // Puts the zoom's scale in force on the canvas; the game's resize is queued.
     void apply_zoom();
@@ -75,6 +80,8 @@ protected:
     std::string error_;
     SDL_Window* window_ = nullptr;
     Gamepads pads_;
+    TouchControls touch_;
+    PadView view_;  // the screen of the last poll, for the held keys and the controls drawn
     HeldKeyboard keyboard_;
     std::unique_ptr<SdlSound> sound_;
     std::unique_ptr<FontSet> fonts_;

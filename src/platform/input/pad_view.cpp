@@ -1,12 +1,31 @@
 #include "platform/input/pad_view.h"
 
+#include <array>
+#include <string_view>
+
 #include "game/game.h"
+#include "run/run_state.h"
 
 namespace brakka {
 
+namespace {
+
+// The ranged weapons in the order of their number keys.
+constexpr std::array<std::string_view, 4> WEAPON_BY_KEY = {"pistol", "shotgun", "minigun", "laser"};
+
+}  // namespace
+
 PadView pad_view(const Game& g) {
     const Player& p = g.player;
-    return {g.state, g.tab_idx, p.hp, p.lives, p.phoenix, p.inv > 0};
+    PadView v{g.state, g.tab_idx, p.hp, p.lives, p.phoenix, p.inv > 0};
+    v.menu_idx = g.menu_idx;
+    v.settings_cursor = g.settings_cursor;
+    v.owned_weapons = 0;
+    for (std::size_t i = 0; i < WEAPON_BY_KEY.size(); ++i) {
+        if (owns_weapon(g, WEAPON_BY_KEY[i])) v.owned_weapons |= 1u << i;
+        if (p.weapon.name == WEAPON_BY_KEY[i]) v.weapon = static_cast<int>(i);
+    }
+    return v;
 }
 
 }  // namespace brakka

@@ -7,7 +7,9 @@ namespace brakka {
 struct Game;
 
 // What the pads read of the game, and never change: the screen showing and the bestiary's tab for
-// the translator, the player's hit points and lives for the rumble.
+// the translator, the player's hit points and lives for the rumble; the touch controls also read
+// the highlighted lines, so a tapped line is reached with the arrow keys from there, and the
+// ranged weapons, so their button steps to the next one owned.
 struct PadView {
     GS state = GS::MENU;
     int tab = 0;
@@ -15,6 +17,10 @@ struct PadView {
     int lives = 0;
     bool phoenix = false;       // a revival still to spend
     bool invulnerable = false;  // as after every hit; a new run starts without
+    int menu_idx = 0;
+    int settings_cursor = 0;
+    int weapon = 0;             // the ranged weapon in hand: 0 for key 1 (pistol) to 3 for key 4
+    unsigned owned_weapons = 1; // bit i: the weapon of key i + 1 is owned
 };
 PadView pad_view(const Game& g);
 

@@ -22,6 +22,7 @@ namespace {
 // clang-format off
 EM_JS(double, page_css_width, (), { return window.innerWidth; });
 EM_JS(double, page_css_height, (), { return window.innerHeight; });
+EM_JS(int, page_touch, (), { return Module['brakkaTouch'] ? 1 : 0; });
 // One line of text in the page instead of the canvas (index.html defines how it shows).
 EM_JS(void, page_message, (const char* text), {
     if (Module['brakkaMessage']) Module['brakkaMessage'](UTF8ToString(text));
@@ -32,7 +33,9 @@ EM_JS(void, page_first_frame, (), { Module['brakkaFirstFrame'] = performance.now
 EM_JS(void, page_run_is, (void* run), { Module['brakkaRun'] = run; });
 // clang-format on
 
-PageSize page_now() { return {page_css_width(), page_css_height(), emscripten_get_device_pixel_ratio()}; }
+PageSize page_now() {
+    return {page_css_width(), page_css_height(), emscripten_get_device_pixel_ratio(), page_touch() != 0};
+}
 
 std::uint64_t now_ns() { return static_cast<std::uint64_t>(emscripten_get_now() * 1e6); }
 
@@ -102,9 +105,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "{\"screen\":\"%s\",\"frames\":%ld,\"x\":%.3f,\"y\":%.3f,\"bullets\":%zu,\"wave\":%d,"
-                  "\"width\":%d,\"height\":%d,\"scale\":%d}",
+                  "\"width\":%d,\"height\":%d,\"scale\":%d,\"touch\":%s,\"tab\":%d,\"volume\":%.2f}",
                   screen_name(g.state), run.frames, g.player.x, g.player.y, g.bullets.size(), g.wave,
-                  run.platform.canvas().width(), run.platform.canvas().height(), run.platform.scale());
+                  run.platform.canvas().width(), run.platform.canvas().height(), run.platform.scale(),
+                  run.platform.touch().shown() ? "true" : "false", g.tab_idx, g.settings.master_vol);
     run.status = line;
     return run.status.c_str();
 }

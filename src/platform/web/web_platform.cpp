@@ -1,5 +1,7 @@
 #include "platform/web/web_platform.h"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,11 @@ namespace brakka {
 namespace {
 
 inline constexpr const char* PAGE_CAPTION = "Brakka+ \u2014 Gloomvault";
+
+// clang-format off
+// Where the browser can (not every one can, nor every desktop), the phone itself shakes.
+EM_JS(void, page_vibrate, (int ms), { if (navigator.vibrate) navigator.vibrate(ms); });
+// clang-format on
 
 }  // namespace
 
@@ -19,6 +26,13 @@ void device_size(const PageSize& page, int& w, int& h) {
 
 int page_start_scale(double ratio) {
     return choose_start_scale(nullptr, nullptr, static_cast<float>(96.0 * (ratio > 0 ? ratio : 1))).scale;
+}
+
+int page_scale(const PageSize& page) {
+    if (!page.touch) return page_start_scale(page.ratio);
+    int w = 0, h = 0;
+    device_size(page, w, h);
+    return fitting_scale(MAX_SCALE, w, h);
 }
 
 bool WebPlatform::init(const PageSize& page) {
@@ -36,7 +50,7 @@ bool WebPlatform::init(const PageSize& page) {
         error_ = std::string("cannot draw on the page: ") + SDL_GetError();
         return false;
     }
-    if (!open_canvas(page_start_scale(page.ratio), "cannot draw on the page")) return false;
+    if (!open_canvas(page_scale(page), "cannot draw on the page")) return false;
     start_zoom();
     return true;
 }
@@ -48,9 +62,10 @@ void WebPlatform::follow(const PageSize& page) {
     page_ = page;
     int w = 0, h = 0;
     device_size(page, w, h);
-    if (new_ratio) {
-        // The browser's own zoom changes the ratio: the start-up zoom is chosen anew for it.
-        zoom_ = Zoom(page_start_scale(page.ratio), w, h);
+    if (new_ratio || (page.touch && page_scale(page) != zoom_.scale())) {
+        // The browser's own zoom changes the ratio: the start-up zoom is chosen anew for it. A
+        // phone turned sideways has room for a larger zoom than upright.
+        zoom_ = Zoom(page_scale(page), w, h);
         apply_zoom();
     }
     // SDL queues the size change; poll() hands it to the game.
@@ -76,6 +91,8 @@ bool WebPlatform::own_event(const SDL_Event& e, std::vector<Event>&) {
         default: return false;
     }
 }
+
+void WebPlatform::vibrate(const Rumble& r) { page_vibrate(static_cast<int>(r.ms)); }
 
 void WebPlatform::present() {
     if (!window_) return;

@@ -15,12 +15,16 @@ namespace brakka {
 struct PageSize {
     double css_w = 0, css_h = 0;
     double ratio = 1;
+    bool touch = false;  // a phone or tablet: its main pointer is a finger
 };
 // The canvas's size in device pixels for the page: each CSS pixel is `ratio` of them, so one
 // frame pixel lands on one screen pixel (at least 1 × 1).
 void device_size(const PageSize& page, int& w, int& h);
 // The start-up zoom for a pixel ratio, by the desktop's density rule (a ratio of 1 is 96 dpi).
 int page_start_scale(double ratio);
+// The zoom for a page: on a touch device the largest whose frame is still 640 × 360, so a
+// phone's small screen shows the smallest text as large as it can; elsewhere the density rule's.
+int page_scale(const PageSize& page);
 
 class WebPlatform final : public FrontEnd {
 public:
@@ -41,6 +45,7 @@ public:
 private:
     bool own_event(const SDL_Event& e, std::vector<Event>& out) override;
     bool looks_away(const SDL_Event& e) const override { return page_looked_away(e); }
+    void vibrate(const Rumble& r) override;
 
     PageSize page_;
 };

@@ -1,0 +1,475 @@
+// Touch: SDL's finger events pushed into its queue and read through the platform's real poll and
+// held-key snapshot, as a touch screen (or the page's touch events) delivers them; and a whole game
+// reached and played by fingers alone.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/recording_canvas.h"
+#include "platform/desktop/window.h"
+#include "platform/input/touch.h"
+#include "screens/bestiary.h"
+#include "sdl_key_events.h"
+#include "test_game.h"
+
+using namespace brakka;
+using brakka::testing::held_of;
+using brakka::testing::TestGame;
+
+namespace {
+
+std::string keys_of(const HeldKeys& h) {
+    std::string s;
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        if (h[static_cast<Key>(k)]) s += std::to_string(k) + " ";
+    return s;
+}
+
+std::vector<Key> presses(const std::vector<Event>& evs) {
+    std::vector<Key> out;
+    for (const Event& e : evs)
+        if (e.type == Event::Type::KeyDown) out.push_back(e.key);
+    return out;
+}
+
+PadView on(GS s) {
+    PadView v;
+    v.state = s;
+    return v;
+}
+
+struct Pt {
+    double x, y;
+};
+
+class TouchPlatform : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform.init()) << platform.error(); }
+
+    int w() { return platform.canvas().width(); }
+    int h() { return platform.canvas().height(); }
+
+    // A finger event at a place given in frame pixels.
+    void finger(Uint32 type, SDL_FingerID id, Pt p) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = static_cast<float>(p.x / w());
+        e.tfinger.y = static_cast<float>(p.y / h());
+        SDL_PushEvent(&e);
+    }
+    std::vector<Key> poll_keys(const PadView& view) {
+        std::vector<Event> evs;
+        platform.poll(evs, view);
+        return presses(evs);
+    }
+    // Down, an optional drag, up: the presses of every poll until the gesture is used up.
+    std::vector<Key> gesture(const PadView& view, Pt from, Pt to) {
+        finger(SDL_FINGERDOWN, 7, from);
+        std::vector<Key> keys = poll_keys(view);
+        finger(SDL_FINGERMOTION, 7, to);
+        finger(SDL_FINGERUP, 7, to);
+        for (Key k : poll_keys(view)) keys.push_back(k);
+        return keys;
+    }
+    std::vector<Key> tap(const PadView& view, Pt at) { return gesture(view, at, at); }
+    Pt button_of(const PadView& view, std::string_view label) {
+        for (const TouchButton& b : touch_buttons(view, w(), h()))
+            if (b.label == label) return {static_cast<double>(b.x), static_cast<double>(b.y)};
+        ADD_FAILURE() << "no button " << label;
+        return {-100, -100};
+    }
+
+    Platform platform;
+};
+
+using Keys = std::vector<Key>;
+
+}  // namespace
+
+TEST_F(TouchPlatform, SticksHoldTheKeysOfTheirEightDirectionsWhileTheFingerStays) {
+    // Offsets from where the thumb landed, in frame pixels; the left half moves, the right aims.
+    struct Case { const char* what; Pt down; Pt by; HeldKeys want; };
+    const double L = 200, R = 700, Y = 300, far = 60, near = 3;
+    const Case cases[] = {
+        {"left, right", {L, Y}, {far, 0}, held_of({Key::D})},
+        {"left, up-left", {L, Y}, {-far, -far}, held_of({Key::W, Key::A})},
+        {"left, down", {L, Y}, {5, far}, held_of({Key::S})},
+        {"left, inside the dead zone", {L, Y}, {near, -near}, {}},
+        {"right, up", {R, Y}, {0, -far}, held_of({Key::Up})},
+        {"right, down-right", {R, Y}, {far, far}, held_of({Key::Down, Key::Right})},
+        {"right, left", {R, Y}, {-far, 4}, held_of({Key::Left})},
+        {"right, inside the dead zone", {R, Y}, {-near, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        finger(SDL_FINGERDOWN, 3, c.down);
+        finger(SDL_FINGERMOTION, 3, {c.down.x + c.by.x, c.down.y + c.by.y});
+        EXPECT_EQ(poll_keys(on(GS::GAME)), Keys{});
+        EXPECT_EQ(keys_of(platform.held()), keys_of(c.want));
+        EXPECT_EQ(keys_of(platform.held()), keys_of(c.want)) << "held for as long as the finger stays";
+        finger(SDL_FINGERUP, 3, {c.down.x + c.by.x, c.down.y + c.by.y});
+        poll_keys(on(GS::GAME));
+        platform.held();  // a short touch on the right is a melee tap: its one snapshot
+        poll_keys(on(GS::GAME));
+        EXPECT_EQ(keys_of(platform.held()), "") << "lifted, the stick holds nothing";
+    }
+}
+
+TEST_F(TouchPlatform, BothSticksAtOnceAndOnlyInPlay) {
+    finger(SDL_FINGERDOWN, 1, {150, 300});
+    finger(SDL_FINGERDOWN, 2, {800, 300});
+    finger(SDL_FINGERMOTION, 1, {90, 300});
+    finger(SDL_FINGERMOTION, 2, {800, 360});
+    poll_keys(on(GS::GAME));
+    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::A, Key::Down})));
+    poll_keys(on(GS::PAUSE));
+    EXPECT_EQ(keys_of(platform.held()), "") << "paused, the sticks hold nothing";
+    poll_keys(on(GS::GAME));
+    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::A, Key::Down})));
+    finger(SDL_FINGERUP, 1, {90, 300});
+    finger(SDL_FINGERUP, 2, {800, 360});
+    poll_keys(on(GS::GAME));
+}
+
+TEST_F(TouchPlatform, ATapOnALineOrButtonPressesWhatTheKeyboardWould) {
+    PadView menu3 = on(GS::MENU);
+    menu3.menu_idx = 3;
+    PadView set1 = on(GS::SETTINGS);
+    set1.settings_cursor = 1;
+    const double mid = 480;
+    struct Case { const char* what; PadView view; Pt at; Keys want; };
+    const std::vector<Case> cases = {
+        {"menu: Bestiary from Start", on(GS::MENU), {mid - 40, 2 * 36 + 252}, {Key::Down, Key::Down, Key::Return}},
+        {"menu: Start from Achievements, wrapping", menu3, {mid - 40, 252}, {Key::Down, Key::Down, Key::Return}},
+        {"menu: the highlighted line", menu3, {mid, 3 * 36 + 250}, {Key::Return}},
+        {"menu: above the lines", on(GS::MENU), {mid, 150}, {}},
+        {"menu: beside the lines", on(GS::MENU), {30, 252}, {}},
+        {"settings: another line selects it", set1, {60, 100 + 3 * 34 + 10}, {Key::Down, Key::Down}},
+        {"settings: the selected line raises or flips", set1, {60, 100 + 34 + 10}, {Key::Return}},
+        {"settings: below the lines", set1, {60, 100 + 6 * 34 + 20}, {}},
+        {"settings: Back", set1, {0, 0}, {Key::Escape}},
+        {"bestiary: Back", on(GS::BESTIARY), {0, 0}, {Key::Escape}},
+        {"achievements: Back", on(GS::ACH), {0, 0}, {Key::Escape}},
+        {"play: pause", on(GS::GAME), {0, 0}, {Key::Escape}},
+        {"play: actives", on(GS::GAME), {0, 0}, {Key::E}},
+        {"play: shield", on(GS::GAME), {0, 0}, {Key::Space}},
+        {"play: passives", on(GS::GAME), {0, 0}, {Key::Tab}},
+        {"pause: resume", on(GS::PAUSE), {0, 0}, {Key::Escape}},
+        {"pause: restart", on(GS::PAUSE), {0, 0}, {Key::R}},
+        {"pause: settings", on(GS::PAUSE), {0, 0}, {Key::S}},
+        {"pause: quit", on(GS::PAUSE), {0, 0}, {Key::Q}},
+        {"game over: again", on(GS::OVER), {0, 0}, {Key::R}},
+        {"victory: quit", on(GS::WIN), {0, 0}, {Key::Q}},
+        {"pause: elsewhere", on(GS::PAUSE), {mid, 40}, {}},
+    };
+    // A case at (0, 0) taps the button of that screen whose key it wants.
+    const std::map<Key, std::string_view> label_of = {
+        {Key::Escape, ""}, {Key::E, "E"}, {Key::Space, "SHLD"}, {Key::Tab, "TAB"}, {Key::R, "Restart"},
+        {Key::S, "Settings"}, {Key::Q, "Quit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pt at = c.at;
+        if (at.x == 0 && at.y == 0) {
+            const Key k = c.want.back();
+            std::string_view label = label_of.at(k);
+            if (k == Key::Escape) label = c.view.state == GS::GAME ? "II" : c.view.state == GS::PAUSE ? "Resume" : "Back";
+            if (k == Key::R && (c.view.state == GS::OVER || c.view.state == GS::WIN)) label = "Again";
+            at = button_of(c.view, label);
+        }
+        EXPECT_EQ(tap(c.view, at), c.want);
+    }
+}
+
+TEST_F(TouchPlatform, SettingsValuesChangeByTheirButtonsAndBySwipes) {
+    PadView set0 = on(GS::SETTINGS);
+    std::vector<TouchButton> rows;
+    for (const TouchButton& b : touch_buttons(set0, w(), h()))
+        if (b.settings_row >= 0) rows.push_back(b);
+    ASSERT_EQ(rows.size(), 2u * 5u) << "a − and a + on each line";
+    struct Case { const char* what; int cursor; Pt from, to; Keys want; };
+    const TouchButton minus2 = rows[4], plus0 = rows[1];
+    ASSERT_EQ(minus2.settings_row, 2);
+    const std::vector<Case> cases = {
+        {"− of another line selects it first", 0, {1.0 * minus2.x, 1.0 * minus2.y}, {1.0 * minus2.x, 1.0 * minus2.y},
+         {Key::Down, Key::Down, Key::Left}},
+        {"+ of the selected line", 0, {1.0 * plus0.x, 1.0 * plus0.y}, {1.0 * plus0.x, 1.0 * plus0.y}, {Key::Right}},
+        {"a swipe to the right", 2, {200, 300}, {320, 310}, {Key::Right}},
+        {"a swipe to the left", 2, {320, 300}, {200, 290}, {Key::Left}},
+        {"a swipe too short", 2, {200, 300}, {225, 300}, {}},
+        {"a swipe upward", 2, {200, 300}, {230, 150}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PadView v = set0;
+        v.settings_cursor = c.cursor;
+        EXPECT_EQ(gesture(v, c.from, c.to), c.want);
+    }
+}
+
+TEST_F(TouchPlatform, TheBestiaryTabsAreTappedOnTheirNamesSwipedAndScrolledByDragging) {
+    // Across the header line from left to right, each tab is met once, in order, and at the
+    // right edge the Back button.
+    std::vector<Key> met;
+    for (int x = 0; x < w(); x += 3) {
+        const Keys k = tap(on(GS::BESTIARY), {static_cast<double>(x), 58});
+        ASSERT_LE(k.size(), 1u);
+        if (!k.empty() && (met.empty() || met.back() != k[0])) met.push_back(k[0]);
+    }
+    EXPECT_EQ(met, (Keys{Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5, Key::Escape}));
+
+    PadView tab0 = on(GS::BESTIARY), tab4 = on(GS::BESTIARY);
+    tab4.tab = 4;
+    struct Case { const char* what; PadView view; Pt from, to; Keys want; };
+    const std::vector<Case> cases = {
+        {"a swipe left steps to the previous tab, wrapping", tab0, {500, 300}, {300, 310}, {Key::Num5}},
+        {"a swipe right steps to the next tab, wrapping", tab4, {300, 300}, {500, 290}, {Key::Num1}},
+        {"dragging up three rows scrolls down three", tab0, {300, 400}, {300, 400 - 3 * 42 - 5}, Keys(3, Key::Down)},
+        {"dragging down from the top scrolls nothing", tab0, {300, 200}, {300, 400}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(gesture(c.view, c.from, c.to), c.want);
+    }
+}
+
+TEST_F(TouchPlatform, PlayButtonsAndTheMeleeTapHoldTheirKeysForOneSnapshot) {
+    PadView play = on(GS::GAME);
+    play.weapon = 0;
+    play.owned_weapons = 0b0101;  // pistol and minigun
+    PadView laser = play;
+    laser.weapon = 3;
+    struct Case { const char* what; PadView view; std::string_view button; HeldKeys want; };
+    const Case cases[] = {
+        {"weapon: the next owned after the pistol", play, "GUN", held_of({Key::Num3})},
+        {"weapon: after the laser, wrapping to the pistol", laser, "GUN", held_of({Key::Num1})},
+        {"reload", play, "R", held_of({Key::R})},
+        {"next melee weapon", play, "Z", held_of({Key::Z})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pt at = button_of(c.view, c.button);
+        finger(SDL_FINGERDOWN, 4, at);
+        poll_keys(c.view);
+        EXPECT_EQ(keys_of(platform.held()), keys_of(c.want));
+        EXPECT_EQ(keys_of(platform.held()), "") << "one snapshot, even while the finger stays";
+        finger(SDL_FINGERUP, 4, at);
+        poll_keys(c.view);
+        EXPECT_EQ(keys_of(platform.held()), "");
+    }
+
+    // The melee tap swings the way last aimed, up before any aim.
+    EXPECT_EQ(tap(play, {700, 300}), Keys{});
+    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::RCtrl, Key::Up})));
+    EXPECT_EQ(keys_of(platform.held()), "");
+    gesture(play, {700, 300}, {640, 360});  // aimed down-left, then let go
+    platform.held();
+    EXPECT_EQ(tap(play, {760, 200}), Keys{});
+    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::RCtrl, Key::Down, Key::Left})));
+    // A thumb resting without a drag is no tap.
+    finger(SDL_FINGERDOWN, 5, {700, 300});
+    poll_keys(play);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    finger(SDL_FINGERUP, 5, {700, 300});
+    poll_keys(play);
+    EXPECT_EQ(keys_of(platform.held()), "");
+}
+
+TEST_F(TouchPlatform, TheControlsShowFromATouchUntilAKeyAndTheMouseSdlMakesOfATouchIsDropped) {
+    EXPECT_FALSE(platform.touch().shown());
+    tap(on(GS::GAME), {300, 300});
+    EXPECT_TRUE(platform.touch().shown());
+    brakka::testing::push_key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
+    poll_keys(on(GS::GAME));
+    EXPECT_FALSE(platform.touch().shown()) << "a key press hides them";
+    finger(SDL_FINGERDOWN, 9, {300, 300});
+    poll_keys(on(GS::GAME));
+    EXPECT_TRUE(platform.touch().shown()) << "the next touch shows them";
+    finger(SDL_FINGERUP, 9, {300, 300});
+
+    // SDL's mouse made from a touch is taken and ignored; a real mouse's is not touch's.
+    TouchControls t;
+    std::vector<Event> out;
+    struct Case { Uint32 type; bool from_touch; };
+    for (const Case c : {Case{SDL_MOUSEBUTTONDOWN, true}, Case{SDL_MOUSEBUTTONUP, true}, Case{SDL_MOUSEMOTION, true},
+                         Case{SDL_MOUSEBUTTONDOWN, false}, Case{SDL_MOUSEMOTION, false}}) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = c.type;
+        if (c.type == SDL_MOUSEMOTION) e.motion.which = c.from_touch ? SDL_TOUCH_MOUSEID : 0;
+        else e.button.which = c.from_touch ? SDL_TOUCH_MOUSEID : 0;
+        EXPECT_EQ(t.handle(e, on(GS::MENU), 960, 540, out), c.from_touch) << c.type;
+    }
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(t.shown()) << "only a finger shows the controls";
+}
+
+TEST(TouchLayout, NoTwoButtonsOverlapAndPlayKeepsOutOfTheHud) {
+    struct Size { int w, h; };
+    for (const Size s : {Size{640, 360}, Size{800, 360}, Size{960, 540}, Size{1920, 1080}}) {
+        for (GS state : {GS::GAME, GS::PAUSE, GS::OVER, GS::SETTINGS, GS::BESTIARY, GS::ACH}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " screen " + std::to_string(static_cast<int>(state)));
+            const std::vector<TouchButton> b = touch_buttons(on(state), s.w, s.h);
+            for (std::size_t i = 0; i < b.size(); ++i) {
+                EXPECT_GE(b[i].x - b[i].r, 0);
+                EXPECT_LE(b[i].x + b[i].r, s.w);
+                EXPECT_GE(b[i].y - b[i].r, 0);
+                EXPECT_LE(b[i].y + b[i].r, s.h);
+                // The HUD's column at the left reaches about 35 % down, its two lines at the right 60 px.
+                if (state == GS::GAME) {
+                    EXPECT_FALSE(b[i].x - b[i].r < s.w / 2 && b[i].y - b[i].r < s.h * 35 / 100) << b[i].label;
+                    EXPECT_FALSE(b[i].x + b[i].r > s.w - 240 && b[i].y - b[i].r < 60) << b[i].label;
+                }
+                for (std::size_t j = i + 1; j < b.size(); ++j) {
+                    const double d = std::hypot(b[i].x - b[j].x, b[i].y - b[j].y);
+                    EXPECT_GT(d, b[i].r + b[j].r) << b[i].label << " and " << b[j].label;
+                }
+            }
+        }
+    }
+}
+
+TEST(TouchDraw, TheControlsDrawOnlyWhileShownAndOnlyTheirOwnScreens) {
+    struct Case { GS state; int rings; };
+    const Case cases[] = {{GS::GAME, 7}, {GS::PAUSE, 4}, {GS::OVER, 2}, {GS::SETTINGS, 11}, {GS::ACH, 1},
+                          {GS::MENU, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        TouchControls t;
+        RecordingCanvas canvas(960, 540);
+        t.draw(canvas, on(c.state));
+        EXPECT_TRUE(canvas.calls.empty()) << "never touched: nothing drawn";
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.x = 0.05f;
+        e.tfinger.y = 0.02f;
+        std::vector<Event> out;
+        t.handle(e, on(GS::MENU), 960, 540, out);
+        t.draw(canvas, on(c.state));
+        int rings = 0;
+        for (const DrawCall& d : canvas.calls) rings += d.kind == DrawCall::Kind::BlendRing;
+        EXPECT_EQ(rings, c.rings);
+        canvas.clear();
+        t.hide();
+        t.draw(canvas, on(c.state));
+        EXPECT_TRUE(canvas.calls.empty()) << "hidden: nothing drawn";
+    }
+}
+
+TEST(TouchRumble, AHitIsFeltOnlyByATouchPlayer) {
+    TouchControls t;
+    PadView v = on(GS::GAME);
+    v.hp = 100;
+    v.lives = 3;
+    v.invulnerable = true;  // as every hit leaves the player
+    EXPECT_EQ(t.feel(v).ms, 0u);
+    v.hp = 90;
+    EXPECT_EQ(t.feel(v).ms, 0u) << "controls hidden: nobody touches";
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = 0.3f;
+    e.tfinger.y = 0.5f;
+    std::vector<Event> out;
+    t.handle(e, v, 960, 540, out);
+    v.hp = 80;
+    EXPECT_EQ(t.feel(v), (Rumble{HIT_RUMBLE, HIT_RUMBLE_MS}));
+    v.lives = 2;
+    v.hp = 100;
+    EXPECT_EQ(t.feel(v), (Rumble{LIFE_RUMBLE, LIFE_RUMBLE_MS}));
+}
+
+TEST_F(TouchPlatform, EveryScreenAndThePlayAreReachableByFingersAlone) {
+    TestGame t(12345, w(), h());
+    Game& g = t.g;
+    auto frame = [&] {
+        std::vector<Event> evs;
+        platform.poll(evs, pad_view(g));
+        t.step(evs, platform.held());
+    };
+    auto touch = [&](Pt from, Pt to) {
+        finger(SDL_FINGERDOWN, 11, from);
+        frame();
+        finger(SDL_FINGERMOTION, 11, to);
+        finger(SDL_FINGERUP, 11, to);
+        frame();
+        frame();
+    };
+    auto tap_at = [&](Pt p) { touch(p, p); };
+    auto menu_line = [&](int i) { return Pt{w() / 2.0 - 30, 252.0 + 36 * i}; };
+    auto tap_button = [&](std::string_view label) { tap_at(button_of(pad_view(g), label)); };
+
+    tap_at(menu_line(1));
+    ASSERT_EQ(g.state, GS::SETTINGS);
+    const double vol = g.settings.master_vol;
+    tap_button("\u2212");  // the first line's −: the master volume
+    EXPECT_LT(g.settings.master_vol, vol);
+    tap_at({60, 100 + 3 * 34 + 10});
+    EXPECT_EQ(g.settings_cursor, 3);
+    const double diff = g.settings.difficulty;
+    touch({200, 400}, {340, 400});
+    EXPECT_GT(g.settings.difficulty, diff);
+    tap_button("Back");
+    ASSERT_EQ(g.state, GS::MENU);
+
+    tap_at(menu_line(2));
+    ASSERT_EQ(g.state, GS::BESTIARY);
+    touch({500, 300}, {300, 300});
+    EXPECT_EQ(g.tab_idx, BESTIARY_TAB_COUNT - 1);
+    touch({300, 400}, {300, 400 - 2 * 42 - 5});
+    EXPECT_EQ(g.tab_scroll, 2);
+    tap_button("Back");
+    ASSERT_EQ(g.state, GS::MENU);
+
+    tap_at(menu_line(3));
+    ASSERT_EQ(g.state, GS::ACH);
+    tap_button("Back");
+    ASSERT_EQ(g.state, GS::MENU);
+
+    tap_at(menu_line(0));
+    ASSERT_EQ(g.state, GS::GAME);
+    brakka::testing::empty_field_at(g, 300, 300);
+    const double x0 = g.player.x;
+    finger(SDL_FINGERDOWN, 1, {200, 300});
+    finger(SDL_FINGERMOTION, 1, {260, 300});
+    frame();
+    frame();
+    EXPECT_GT(g.player.x, x0) << "the left stick moves";
+    finger(SDL_FINGERUP, 1, {260, 300});
+    finger(SDL_FINGERDOWN, 2, {700, 300});
+    finger(SDL_FINGERMOTION, 2, {700, 240});
+    frame();
+    ASSERT_FALSE(g.bullets.empty()) << "the right stick fires";
+    EXPECT_LT(g.bullets.back().dy, 0);
+    finger(SDL_FINGERUP, 2, {700, 240});
+    frame();
+    tap_at({700, 300});
+    EXPECT_FALSE(g.melee_swings.empty()) << "a tap on the right swings";
+
+    tap_button("II");
+    ASSERT_EQ(g.state, GS::PAUSE);
+    tap_button("Resume");
+    ASSERT_EQ(g.state, GS::GAME);
+    tap_button("II");
+    tap_button("Settings");
+    ASSERT_EQ(g.state, GS::SETTINGS);
+    tap_button("Back");
+    ASSERT_EQ(g.state, GS::PAUSE);
+    tap_button("Restart");
+    ASSERT_EQ(g.state, GS::GAME);
+    g.state = GS::OVER;
+    tap_button("Again");
+    ASSERT_EQ(g.state, GS::GAME);
+    tap_button("II");
+    tap_button("Quit");
+    EXPECT_FALSE(g.running);
+}
