@@ -1,6 +1,7 @@
 #pragma once
 // A Game with a fixed seed, a manual clock, a recording canvas and a recording sound.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/recording_canvas.h"
@@ -55,6 +56,22 @@ inline HeldKeys held_of(std::initializer_list<Key> keys) {
     HeldKeys h;
     for (Key k : keys) h.set(k);
     return h;
+}
+
+// Held keys as text, so a failed comparison names the keys.
+inline std::string keys_of(const HeldKeys& h) {
+    std::string s;
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        if (h[static_cast<Key>(k)]) s += std::to_string(k) + " ";
+    return s;
+}
+
+// The keys pressed among a poll's events, in order.
+inline std::vector<Key> presses(const std::vector<Event>& evs) {
+    std::vector<Key> out;
+    for (const Event& e : evs)
+        if (e.type == Event::Type::KeyDown) out.push_back(e.key);
+    return out;
 }
 
 }  // namespace brakka::testing

@@ -13,18 +13,12 @@
 
 using namespace brakka;
 using brakka::testing::held_of;
+using brakka::testing::keys_of;
 using brakka::testing::TestGame;
 
 namespace {
 
 constexpr GS NOT_PLAY[] = {GS::MENU, GS::PAUSE, GS::OVER, GS::WIN, GS::SETTINGS, GS::BESTIARY, GS::ACH};
-
-std::string keys_of(const HeldKeys& h) {
-    std::string s;
-    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        if (h[static_cast<Key>(k)]) s += std::to_string(k) + " ";
-    return s;
-}
 
 }  // namespace
 

@@ -20,23 +20,11 @@
 
 using namespace brakka;
 using brakka::testing::held_of;
+using brakka::testing::keys_of;
+using brakka::testing::presses;
 using brakka::testing::TestGame;
 
 namespace {
-
-std::string keys_of(const HeldKeys& h) {
-    std::string s;
-    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        if (h[static_cast<Key>(k)]) s += std::to_string(k) + " ";
-    return s;
-}
-
-std::vector<Key> presses(const std::vector<Event>& evs) {
-    std::vector<Key> out;
-    for (const Event& e : evs)
-        if (e.type == Event::Type::KeyDown) out.push_back(e.key);
-    return out;
-}
 
 PadView on(GS s) {
     PadView v;
