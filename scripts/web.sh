@@ -21,9 +21,11 @@ web_build_deps
 
 echo "== The page (build/web)"
 mkdir -p build/web
-web_run cmake -S cmake/web -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/web/toolchain.cmake" -DBRAKKA_WEB_DEPS="$WEB_DEPS/prefix" \
-    -DBRAKKA_WEB_OUT="$PWD/build/web" -DBRAKKA_WEB_NODE_TOOLS=$node_tools
+# A tree configured from cmake/web itself, as this script once did, cannot take the preset.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/cmake/web$' build/web-build/CMakeCache.txt; then
+    rm -rf build/web-build
+fi
+web_run cmake --preset web -DBRAKKA_WEB_DEPS="$WEB_DEPS/prefix" -DBRAKKA_WEB_NODE_TOOLS=$node_tools
 if ! cmake --build build/web-build; then
     echo "web.sh: failed: cmake --build build/web-build" >&2
     exit 1

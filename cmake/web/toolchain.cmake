@@ -1,7 +1,6 @@
 # The WebAssembly build: Debian's emscripten, with the SDL libraries that scripts/web.sh built
 # from Debian's sources (BRAKKA_WEB_DEPS, the prefix they were installed to) found first.
-#   cmake -S cmake/web -B build/web-build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/web/toolchain.cmake \
-#         -DBRAKKA_WEB_DEPS=$PWD/build/web-deps/prefix
+# The web preset (CMakePresets.json) names it.
 # Wherever this emscripten lives: em-config names its root.
 find_program(BRAKKA_EM_CONFIG em-config REQUIRED)
 execute_process(COMMAND "${BRAKKA_EM_CONFIG}" EMSCRIPTEN_ROOT OUTPUT_VARIABLE BRAKKA_EMSCRIPTEN_ROOT
