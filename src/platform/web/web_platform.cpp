@@ -1,6 +1,7 @@
 #include "platform/web/web_platform.h"
 
 #include <SDL_ttf.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,12 @@ WebPlatform::~WebPlatform() {
 }
 
 bool WebPlatform::init(const PageSize& page) {
+    double t = emscripten_get_now();
+    const auto lap = [&t](double& phase) {
+        const double now = emscripten_get_now();
+        phase += now - t;
+        t = now;
+    };
     SDL_ClearError();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("cannot draw on the page: ") + SDL_GetError();
@@ -43,35 +50,54 @@ bool WebPlatform::init(const PageSize& page) {
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     ttf_up_ = TTF_Init() == 0;
-    // SDL makes the page's audio context here; the browser keeps it suspended until the first
-    // key press or click, and SDL resumes it then. Until that the mixer plays into nothing.
-    sound_ = std::make_unique<SdlSound>();
+    lap(init_times_.sdl);
+    // The mixer opens after the first frame (open_sound): the page's first audio context takes a
+    // browser hundreds of milliseconds to make, and nothing is heard before the player's first
+    // key press, click or tap anyway (page_audio.js resumes the context then).
+    sound_ = std::make_unique<SdlSound>(SdlSound::Start::later);
     page_ = page;
     int w = 0, h = 0;
     device_size(page, w, h);
-    // Not resizable for SDL: it would size the canvas in CSS pixels. follow() sizes it in the
-    // screen's own pixels instead.
-    window_ = SDL_CreateWindow(PAGE_CAPTION, 0, 0, w, h, 0);
+    zoom_ = Zoom(page_start_scale(page.ratio), w, h);
+    const PageFrame f = page_frame(w, h, zoom_.scale(), page.ratio);
+    // Not resizable for SDL, and never asked for its surface: the presenter sizes the canvas
+    // element and puts the frame on it, SDL only hears the keys and pads.
+    window_ = SDL_CreateWindow(PAGE_CAPTION, 0, 0, f.w, f.h, 0);
     if (!window_) {
         error_ = std::string("cannot draw on the page: ") + SDL_GetError();
         return false;
     }
     waiting_.reserve(256);
-    rects_.reserve(4096);
+    lap(init_times_.sdl);
     fonts_ = std::make_unique<FontSet>();
-    canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
-    if (!canvas_->surface()) {
+    lap(init_times_.fonts);
+    SDL_Surface* frame = presenter_.frame_for(f);
+    if (!frame) {
         error_ = std::string("cannot draw on the page: ") + SDL_GetError();
         return false;
     }
-    zoom_ = Zoom(page_start_scale(page.ratio), w, h);
-    if (zoom_.scale() > 1) canvas_->set_scale(zoom_.scale());
+    canvas_ = std::make_unique<SdlCanvas>(frame, *fonts_);
     return true;
 }
 
-void WebPlatform::apply_zoom() {
-    if (canvas_ && canvas_->scale() != zoom_.scale()) canvas_->set_scale(zoom_.scale());
-    zoom_resize_due_ = true;
+void WebPlatform::open_sound() {
+    const double t = emscripten_get_now();
+    if (sound_) sound_->open_now();
+    init_times_.sound += emscripten_get_now() - t;
+}
+
+bool WebPlatform::fit_frame() {
+    int w = 0, h = 0;
+    device_size(page_, w, h);
+    SDL_Surface* before = presenter_.frame();
+    SDL_Surface* frame = presenter_.frame_for(page_frame(w, h, zoom_.scale(), page_.ratio));
+    if (!frame) return false;
+    if (frame != before) {
+        canvas_->use_frame(frame);
+        presenter_.drop_old();
+        resize_due_ = true;
+    }
+    return true;
 }
 
 void WebPlatform::follow(const PageSize& page) {
@@ -84,10 +110,11 @@ void WebPlatform::follow(const PageSize& page) {
     if (new_ratio) {
         // The browser's own zoom changes the ratio: the start-up zoom is chosen anew for it.
         zoom_ = Zoom(page_start_scale(page.ratio), w, h);
-        apply_zoom();
+    } else {
+        zoom_.resized(w, h);
     }
-    // SDL queues the size change; poll() hands it to the game.
-    SDL_SetWindowSize(window_, w, h);
+    // poll() hands a new frame size to the game.
+    fit_frame();
 }
 
 void WebPlatform::poll(std::vector<Event>& out, const PadView& view) {
@@ -110,11 +137,6 @@ void WebPlatform::poll(std::vector<Event>& out, const PadView& view) {
         }
         switch (e.type) {
             case SDL_WINDOWEVENT: {
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    if (zoom_.resized(e.window.data1, e.window.data2)) apply_zoom();
-                    zoom_resize_due_ = false;
-                    out.push_back(Event::resize(frame_side(e.window.data1, scale()), frame_side(e.window.data2, scale())));
-                }
                 // A page hidden (another tab, the browser minimised) is a window minimised.
                 const bool hidden = e.window.event == SDL_WINDOWEVENT_HIDDEN;
                 if (hidden) keyboard_.release_all();
@@ -141,9 +163,9 @@ void WebPlatform::poll(std::vector<Event>& out, const PadView& view) {
         }
     }
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(done));
-    if (zoom_resize_due_ && canvas_) {
+    if (resize_due_ && canvas_) {
         out.push_back(Event::resize(canvas_->width(), canvas_->height()));
-        zoom_resize_due_ = false;
+        resize_due_ = false;
     }
 }
 
@@ -155,11 +177,9 @@ HeldKeys WebPlatform::held() {
 }
 
 bool WebPlatform::present() {
-    if (!window_) return false;
-    const bool ok = canvas_->scale() > 1 ? present_scaled(window_, *canvas_, rects_, shown_)
-                                         : present_frame(window_, *canvas_, rects_);
-    if (!ok) canvas_->resize(0, 0);
-    return ok;
+    if (!window_ || !canvas_) return false;
+    presenter_.present(*canvas_);
+    return true;
 }
 
 }  // namespace brakka

@@ -2,8 +2,9 @@
 // The platform in a web page: the page is the window. SDL (built for WebAssembly) gives the
 // canvas element, the keys, the pads and the sound; everything drawn, heard and translated is the
 // desktop's own code (SdlCanvas, FontSet, SdlSound, the keyboard and pad tables, the zoom).
-// What differs: the canvas follows the page's size, the zoom comes from the page's pixel ratio,
-// a hidden page counts as looking away, and the browser, not a sleep, paces the frames.
+// What differs: the frame follows the page's size, the zoom comes from the page's pixel ratio and
+// is done by the browser (PagePresenter), a hidden page counts as looking away, and the browser,
+// not a sleep, paces the frames.
 #include <SDL.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/present.h"
 #include "platform/sdl_canvas.h"
 #include "platform/sdl_sound.h"
+#include "platform/web/page_presenter.h"
 #include "platform/zoom.h"
 
 namespace brakka {
@@ -26,8 +28,8 @@ struct PageSize {
     double css_w = 0, css_h = 0;
     double ratio = 1;
 };
-// The canvas's size in device pixels for the page: each CSS pixel is `ratio` of them, so one
-// frame pixel lands on one screen pixel (at least 1 × 1).
+// The page's size in device pixels: each CSS pixel is `ratio` of them (at least 1 × 1). The
+// frame is 1/s of it at zoom s (page_frame).
 void device_size(const PageSize& page, int& w, int& h);
 // The start-up zoom for a pixel ratio, by the desktop's density rule (a ratio of 1 is 96 dpi).
 int page_start_scale(double ratio);
@@ -44,10 +46,18 @@ public:
     // drawn on.
     bool init(const PageSize& page);
     const std::string& error() const { return error_; }
+    // The mixer and the page's audio context, which init leaves for after the first frame.
+    void open_sound();
+    // How long init's parts and open_sound took, in milliseconds (the page reports its start-up
+    // by phase).
+    struct InitTimes {
+        double sdl = 0, sound = 0, fonts = 0;
+    };
+    const InitTimes& init_times() const { return init_times_; }
 
     SdlCanvas& canvas() { return *canvas_; }
     SdlSound& sound() { return *sound_; }
-    int scale() const { return canvas_ ? canvas_->scale() : 1; }
+    int scale() const { return zoom_.scale(); }
 
     // The page as it is now: a new size or pixel ratio resizes the canvas (the game hears of it
     // at the next poll as a resize).
@@ -57,14 +67,16 @@ public:
     void draw() {
         if (canvas_) canvas_->flush();
     }
-    // Sends what changed to the page's canvas; false when the surface went stale (a resize the
-    // canvas has not heard of yet), which the next frame fetches anew.
+    // Sends what changed to the page's canvas (see PagePresenter).
     bool present();
 
 private:
-    void apply_zoom();
+    // The frame for the page's size and the zoom in force: a new one when its size changed,
+    // which the game hears of at the next poll.
+    bool fit_frame();
 
     std::string error_;
+    InitTimes init_times_;
     bool sdl_up_ = false, ttf_up_ = false;
     SDL_Window* window_ = nullptr;
     Gamepads pads_;
@@ -72,12 +84,11 @@ private:
     std::vector<SDL_Event> waiting_;
     std::unique_ptr<SdlSound> sound_;
     std::unique_ptr<FontSet> fonts_;
+    PagePresenter presenter_;  // owns the frame the canvas draws on: declared before it
     std::unique_ptr<SdlCanvas> canvas_;
-    std::vector<SDL_Rect> rects_;
     PageSize page_;
     Zoom zoom_;
-    bool zoom_resize_due_ = false;
-    ScaledWindow shown_;
+    bool resize_due_ = false;
 };
 
 }  // namespace brakka
