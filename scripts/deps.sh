@@ -1,9 +1,10 @@
 # Debian packages the project needs, and the one function that installs the missing ones.
 # Sourced by run.sh and test.sh.
 
-# Building and playing: all a player needs (run.sh).
+# Building and playing: all a player needs (run.sh). fonttools cuts the embedded face down to
+# the characters the game draws (pyftsubset).
 PLAY_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
-           libfontconfig-dev fonts-dejavu-core libx11-dev libxext-dev libxrender-dev)
+           libfontconfig-dev fonts-dejavu-core fonttools libx11-dev libxext-dev libxrender-dev)
 # Testing on top of that (test.sh): unit tests and benchmarks, the real game under X, the fuzzer,
 # valgrind, and the package's validators.
 TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
@@ -16,7 +17,7 @@ TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
 # GoogleTest's sources for the determinism test under Node. Its tests (scripts/web_test.sh):
 # Debian's Chromium driven by puppeteer-core from npm, Xvfb and ImageMagick for the desktop's
 # reference picture.
-WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core nodejs chromium python3
+WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core fonttools nodejs chromium python3
           xvfb imagemagick googletest libgtest-dev)
 
 # The arm64 build of the core and its determinism test (tests/arm64/digest_check.sh): Debian's

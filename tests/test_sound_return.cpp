@@ -299,3 +299,61 @@ TEST(SoundReturnPlatform, ARemovedOutputSilencesTheGameUntilPollingBringsItBack)
 }
 
 }  // namespace
+
+// A page opens its output after its first frame: what the game's start-up asked of the sound
+// before that (every clip, the volumes, the music loop) must be there once it opens, as on a
+// sound that opened at once; an effect asked for before is not played late.
+TEST_F(SoundReturn, ASoundStartedLaterOpensWithWhatStartUpAskedFor) {
+    const std::size_t music_bytes = 44095 * 2;
+    for (const bool music_on : {true, false}) {
+        SCOPED_TRACE(music_on ? "music on" : "music off");
+        counts.opens = counts.closes = 0;
+        auto sound = std::make_unique<SdlSound>(std::make_unique<FlakyOutput>(counts), clock, SdlSound::Start::later);
+        EXPECT_FALSE(sound->open());
+        EXPECT_FALSE(sound->reopening()) << "waiting for its first open is not a lost device";
+        ManualClock game_clock;
+        RecordingCanvas canvas;
+        Game g(game_clock, canvas, *sound, 7);
+        startup(g);
+        g.settings.music_on = music_on;
+        g.settings.master_vol = 0.7;
+        apply_audio_settings(g);
+        play_sfx(g, "death");
+        clock.t += 10 * REOPEN_INTERVAL_NS;
+        sound->service();
+        EXPECT_FALSE(sound->working()) << "the reopening of a lost device started on its own";
+        EXPECT_EQ(counts.opens, 0);
+
+        ASSERT_TRUE(sound->open_now());
+        EXPECT_EQ(counts.opens, 1);
+        for (const SfxDef& s : SFX) EXPECT_EQ(sound->clip_bytes(s.name), 2 * static_cast<std::size_t>(22050 * s.ms / 1000)) << s.name;
+        EXPECT_EQ(playing_chunk_of_length(sound->clip_bytes("death")), nullptr) << "an effect from before the open played late";
+        const Mix_Chunk* music = playing_chunk_of_length(music_bytes);
+        EXPECT_EQ(music != nullptr, music_on);
+        if (music) {
+            EXPECT_EQ(music->volume, mix_volume(0.7 * 0.6));
+        }
+        play_sfx(g, "death");
+        const Mix_Chunk* death = playing_chunk_of_length(sound->clip_bytes("death"));
+        ASSERT_NE(death, nullptr);
+        EXPECT_EQ(death->volume, mix_volume(0.7 * 0.9));
+        EXPECT_TRUE(sound->open_now()) << "a second call changes nothing";
+        EXPECT_EQ(counts.opens, 1);
+    }
+}
+
+TEST_F(SoundReturn, ASoundStartedLaterThatCannotOpenStaysSilent) {
+    auto sound = std::make_unique<SdlSound>(std::make_unique<FlakyOutput>(counts), clock, SdlSound::Start::later);
+    std::vector<std::int16_t> tone(441, 1000);
+    sound->load("tone", tone);
+    sound->play_loop("tone");
+    counts.refuse = true;
+    EXPECT_FALSE(sound->open_now());
+    EXPECT_FALSE(sound->reopening());
+    clock.t += 10 * REOPEN_INTERVAL_NS;
+    sound->service();
+    EXPECT_FALSE(sound->working());
+    EXPECT_EQ(counts.opens, 1);
+    sound->play("tone");
+    EXPECT_FALSE(sound->any_playing());
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "audio/audio.h"
 #include "base/utf8.h"
@@ -41,8 +42,17 @@ constexpr AchRow ACH_TABLE[] = {
 };
 // clang-format on
 
+// By a view of the key, walking the eleven rows: a lookup in the map would first make a
+// std::string of the key, which libc++ on wasm32 allocates for keys over 10 characters, on
+// every kill.
+Achievement* find_achievement(Game& g, std::string_view key) {
+    for (auto& [k, a] : g.ACHIEVEMENTS)
+        if (k == key) return &a;
+    return nullptr;
+}
+
 void count_melee_kill(Game& g, const char* key) {
-    Achievement* a = g.ACHIEVEMENTS.find(key);
+    Achievement* a = find_achievement(g, key);
     if (!a || a->unlocked) return;
     ++a->count;
     if (a->count >= a->goal) ach_unlock(g, key);
@@ -62,7 +72,7 @@ void ach_setup(Game& g) {
 }
 
 void ach_unlock(Game& g, std::string_view key) {
-    Achievement* a = g.ACHIEVEMENTS.find(std::string(key));
+    Achievement* a = find_achievement(g, key);
     if (!a || a->unlocked) return;
     a->unlocked = true;
     ach_add_toast(g, "Achievement: " + a->name);

@@ -41,13 +41,13 @@ async function waitStatus(page, pred, what, ms = 10000) {
   throw new StepFailed(`${what}: not within ${ms} ms (last status ${JSON.stringify(s)})`);
 }
 
-async function openGame(browser, { width = 960, height = 540, ratio = 1, before } = {}) {
+async function openGame(browser, { width = 960, height = 540, ratio = 1, touch = false, before } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
   if (before) await page.evaluateOnNewDocument(before);
-  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch });
   await page.goto(`${siteUrl}/index.html`);
   await waitStatus(page, (s) => s.screen === 'menu' && s.frames >= 2, 'the title menu shows');
   return page;
@@ -90,23 +90,98 @@ step('the title menu has the desktop build\'s pixels', async () => {
   await page.close();
 });
 
-step('at a pixel ratio of 2 the menu is the same picture, each pixel a 2 x 2 block', async () => {
-  const page = await openGame(browser, { ratio: 2 });
-  const s = await status(page);
-  check(s.scale === 2 && s.width === 960 && s.height === 540, `zoom 2 with a 960 x 540 frame expected: ${JSON.stringify(s)}`);
-  const canvasPx = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  check(canvasPx[0] === 1920 && canvasPx[1] === 1080, `the canvas should have the screen's 1920 x 1080 pixels, has ${canvasPx}`);
+// The canvas holds the frame's own pixels and the browser zooms it (image-rendering: pixelated):
+// what the browser shows must be the desktop's picture with every pixel an exact s x s block.
+for (const ratio of [2, 3]) {
+  step(`at a pixel ratio of ${ratio} the browser shows the menu with each pixel a ${ratio} x ${ratio} block`, async () => {
+    const page = await openGame(browser, { ratio });
+    const s = await status(page);
+    check(s.scale === ratio && s.width === 960 && s.height === 540, `zoom ${ratio} with a 960 x 540 frame expected: ${JSON.stringify(s)}`);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, rendering: getComputedStyle(c).imageRendering };
+    });
+    check(box.w === 960 && box.h === 540, `the canvas should hold the 960 x 540 frame, holds ${box.w} x ${box.h}`);
+    check(box.cssW === 960 && box.cssH === 540, `the canvas should cover 960 x 540 CSS pixels, covers ${box.cssW} x ${box.cssH}`);
+    check(box.rendering === 'pixelated', `image-rendering: ${box.rendering}`);
+    await sleep(300);
+    const shot = path.join(outDir, `web-menu-ratio${ratio}.png`);
+    await page.screenshot({ path: shot });
+    const big = readPng(shot), ref = readPng(desktopMenu);
+    const W = 960 * ratio, H = 540 * ratio;
+    check(big.width === W && big.height === H, `screenshot is ${big.width} x ${big.height}`);
+    let bad = 0;
+    for (let y = 0; y < H; y++)
+      for (let x = 0; x < W; x++)
+        for (let k = 0; k < 3; k++)
+          if (big.rgb[(y * W + x) * 3 + k] !== ref.rgb[(Math.floor(y / ratio) * 960 + Math.floor(x / ratio)) * 3 + k]) bad++;
+    check(bad === 0, `${bad} channel values are not the desktop pixel of their ${ratio} x ${ratio} block`);
+    await page.close();
+  });
+}
+
+// Every putImageData the page makes, with the area it covers.
+const putSpy = () => {
+  window.__puts = { calls: 0, whole: 0, area: 0 };
+  const plain = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...dirty) {
+    window.__puts.calls++;
+    if (dirty.length === 4) window.__puts.area += dirty[2] * dirty[3];
+    else {
+      window.__puts.whole++;
+      window.__puts.area += image.width * image.height;
+    }
+    return plain.call(this, image, dx, dy, ...dirty);
+  };
+};
+
+step('only the changed tiles are put on the canvas, an unchanged frame puts nothing', async () => {
+  const page = await openGame(browser, { before: putSpy, ratio: 2 });
+  const frameArea = 960 * 540;
+  const first = await page.evaluate(() => window.__puts);
+  check(first.whole >= 1, `the first frame should be put whole: ${JSON.stringify(first)}`);
+  // The title menu stands still: its frames repeat the last one and put nothing.
+  const measure = async (ms) => {
+    const p0 = await page.evaluate(() => ({ ...window.__puts }));
+    const s0 = await status(page);
+    await sleep(ms);
+    const p1 = await page.evaluate(() => ({ ...window.__puts }));
+    const s1 = await status(page);
+    return { frames: s1.frames - s0.frames, calls: p1.calls - p0.calls, whole: p1.whole - p0.whole, area: p1.area - p0.area };
+  };
+  const menu = await measure(1000);
+  console.log(`   title menu: ${JSON.stringify(menu)}`);
+  check(menu.frames > 20, `frames went on: ${menu.frames}`);
+  check(menu.calls === 0, `the unchanged menu still put on the canvas: ${JSON.stringify(menu)}`);
+  await page.keyboard.press('Enter');
+  await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
   await sleep(300);
-  const shot = path.join(outDir, 'web-menu-ratio2.png');
+  const play = await measure(2000);
+  console.log(`   in play: ${JSON.stringify(play)}`);
+  check(play.calls > 0, 'nothing was put in play');
+  check(play.whole === 0 && play.area < 0.5 * frameArea * play.frames,
+    `play sent more than half the frame each frame: ${JSON.stringify(play)}`);
+  await page.close();
+});
+
+step('the frame stays right when the module\'s memory grows under it', async () => {
+  const page = await openGame(browser);
+  const bytes = () => page.evaluate(() => Module.HEAPU8.buffer.byteLength);
+  const before = await bytes();
+  // A frame this large needs more memory than the module started with.
+  await page.setViewport({ width: 4600, height: 2600, deviceScaleFactor: 1 });
+  await waitStatus(page, (s) => s.width === 4600 && s.height === 2600, 'the frame becomes 4600 x 2600');
+  await sleep(200);
+  const grown = await bytes();
+  check(grown > before, `the memory did not grow (${before} bytes), so the step shows nothing`);
+  await page.setViewport({ width: 960, height: 540, deviceScaleFactor: 1 });
+  await waitStatus(page, (s) => s.width === 960 && s.height === 540, 'the frame is 960 x 540 again');
+  await sleep(300);
+  const shot = path.join(outDir, 'web-menu-after-growth.png');
   await page.screenshot({ path: shot });
-  const big = readPng(shot), ref = readPng(desktopMenu);
-  check(big.width === 1920 && big.height === 1080, `screenshot is ${big.width} x ${big.height}`);
-  let bad = 0;
-  for (let y = 0; y < 1080; y++)
-    for (let x = 0; x < 1920; x++)
-      for (let k = 0; k < 3; k++)
-        if (big.rgb[(y * 1920 + x) * 3 + k] !== ref.rgb[((y >> 1) * 960 + (x >> 1)) * 3 + k]) bad++;
-  check(bad === 0, `${bad} channel values are not the desktop pixel of their 2 x 2 block`);
+  const diff = comparePictures(readPng(shot), readPng(desktopMenu));
+  check(diff.sameSize && diff.differing === 0, `after the growth the menu differs: ${JSON.stringify(diff)}`);
+  check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
   await page.close();
 });
 
@@ -122,27 +197,50 @@ step('the canvas follows the page\'s size', async () => {
   await page.close();
 });
 
-// Headless Chromium lets every page play at once, whatever --autoplay-policy says; the rule
-// players meet (an audio context stays suspended until a key press or click activates the page)
-// is put in place here: a context starts suspended and resumes only on a user activation.
-const autoplayRule = () => {
+// Headless Chromium lets every page play at once, whatever --autoplay-policy says. The rule a
+// phone keeps is put in place here: a context starts suspended, and resume() is refused unless
+// it is called inside a handler of one of the events the HTML standard counts as a user
+// activation (keydown, mousedown, pointerup, touchend; touchstart is not one). While
+// window.__refuse is above 0 even those are refused, one each, as a phone busy with a call does.
+const gestureRule = () => {
   const Plain = window.AudioContext;
+  const activations = ['keydown', 'mousedown', 'pointerup', 'touchend'];
+  window.__refuse = 0;
+  window.__refused = 0;
   window.AudioContext = class extends Plain {
     constructor(...args) {
       super(...args);
       super.suspend();
     }
     resume() {
-      if (!navigator.userActivation.isActive) return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      const e = window.event;
+      const inGesture = e && e.isTrusted && activations.includes(e.type);
+      if (!inGesture || window.__refuse > 0) {
+        if (inGesture) window.__refuse--;
+        window.__refused++;
+        return Promise.reject(new DOMException('not allowed to start', 'NotAllowedError'));
+      }
       return super.resume();
     }
   };
 };
 
+async function audioState(page) {
+  return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+}
+async function audioBecomes(page, want, ms = 3000) {
+  const until = Date.now() + ms;
+  let state = await audioState(page);
+  while (state !== want && Date.now() < until) {
+    await sleep(50);
+    state = await audioState(page);
+  }
+  return state;
+}
+
 step('sound starts at the first key press or click (the autoplay rule), the game runs silent until then', async () => {
-  const page = await openGame(browser, { before: autoplayRule });
-  const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
-  const before = await audio();
+  const page = await openGame(browser, { before: gestureRule });
+  const before = await audioState(page);
   check(before === 'suspended', `audio context before any key: ${before}`);
   const s0 = await status(page);
   await sleep(500);
@@ -150,25 +248,47 @@ step('sound starts at the first key press or click (the autoplay rule), the game
   check(s1.frames > s0.frames + 10, `frames must go on while silent: ${s0.frames} then ${s1.frames}`);
   check(s1.screen === 'menu', `still on the title menu: ${s1.screen}`);
   await page.keyboard.press('ArrowDown');
-  const until = Date.now() + 5000;
-  let after = await audio();
-  while (after !== 'running' && Date.now() < until) {
-    await sleep(50);
-    after = await audio();
-  }
+  const after = await audioBecomes(page, 'running');
   check(after === 'running', `audio context after a key press: ${after}`);
   check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
   await page.close();
+});
 
-  // A click is a gesture too.
-  const clicked = await openGame(browser, { before: autoplayRule });
-  const state = () => clicked.evaluate(() => Module.SDL2.audioContext.state);
-  check((await state()) === 'suspended', 'audio context before the click');
-  await clicked.mouse.click(480, 270);
-  const by = Date.now() + 5000;
-  while ((await state()) !== 'running' && Date.now() < by) await sleep(50);
-  check((await state()) === 'running', `audio context after a click: ${await state()}`);
-  await clicked.close();
+// Each gesture, on a page with a touch screen as a phone has; every resume during the first one
+// is refused (the context must be tried again at the next gesture, not once only), the second
+// starts the sound.
+const gestures = [
+  { name: 'a key press', act: (page) => page.keyboard.press('ArrowDown') },
+  { name: 'a click', act: (page) => page.mouse.click(480, 270) },
+  { name: 'a tap', act: (page) => page.touchscreen.tap(480, 270) },
+];
+for (const g of gestures) {
+  step(`sound starts at ${g.name}, tried again after a refusal`, async () => {
+    const page = await openGame(browser, { before: gestureRule, touch: true });
+    check((await audioState(page)) === 'suspended', 'audio context before any gesture');
+    await page.evaluate(() => { window.__refuse = Infinity; });
+    await g.act(page);
+    await sleep(300);
+    await page.evaluate(() => { window.__refuse = 0; });
+    check((await audioState(page)) === 'suspended', `the refused ${g.name} still started the sound`);
+    check((await page.evaluate(() => window.__refused)) >= 1, `${g.name} never asked for the sound`);
+    await g.act(page);
+    const state = await audioBecomes(page, 'running');
+    check(state === 'running', `audio context after a second ${g.name}: ${state}`);
+    check(page.errors.length === 0, `page errors: ${page.errors.join('; ')}`);
+    await page.close();
+  });
+}
+
+step('a touch that only starts (touchstart, no activation) leaves the sound off until it ends', async () => {
+  const page = await openGame(browser, { before: gestureRule, touch: true });
+  await page.touchscreen.touchStart(480, 270);
+  await sleep(300);
+  check((await audioState(page)) === 'suspended', 'a touchstart alone started the sound');
+  await page.touchscreen.touchEnd();
+  const state = await audioBecomes(page, 'running');
+  check(state === 'running', `audio context after the touch ended: ${state}`);
+  await page.close();
 });
 
 step('Return starts a run; held keys move the player and fire', async () => {

@@ -98,6 +98,13 @@ void SdlCanvas::borrow_frames(FrameMemory* m) {
     changed_anew(frame_.borrow_from(m));
 }
 
+void SdlCanvas::use_frame(SDL_Surface* frame) {
+    settle();
+    dirty_all_ = true;
+    calls_.forget();
+    changed_anew(frame_.use_frame(frame));
+}
+
 Uint32 SdlCanvas::map(Colour c) const {
     const Uint8 r = static_cast<Uint8>(std::clamp(c.r, 0, 255));
     const Uint8 g = static_cast<Uint8>(std::clamp(c.g, 0, 255));

@@ -40,6 +40,9 @@ public:
     // Zoomed frames drawn in memory `m` lends (see FrameMemory; null: in surfaces of our own).
     // The canvas must go, or borrow elsewhere, before the lender does.
     void borrow_frames(FrameMemory* m);
+    // Draws on another frame the caller owns and keeps alive (a page's frame of a new size): all
+    // of it to be drawn and sent anew. What is still to be drawn goes to the old frame first.
+    void use_frame(SDL_Surface* frame);
 
     void fill(Colour c) override;
     void fill_rect(int x, int y, int w, int h, Colour c) override;

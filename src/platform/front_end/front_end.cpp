@@ -24,16 +24,16 @@ bool FrontEnd::start_sdl(Uint32 subsystems, const char* doing) {
     return true;
 }
 
-void FrontEnd::start_devices() {
+void FrontEnd::start_devices(SdlSound::Start sound) {
     // Pads are optional: without the subsystem the game plays from the keyboard. Buttons are
     // read by position, also on pads that print A where others have B.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     ttf_up_ = TTF_Init() == 0;
-    sound_ = std::make_unique<SdlSound>();
+    sound_ = std::make_unique<SdlSound>(sound);
 }
 
-bool FrontEnd::open_canvas(int start_scale, const char* doing) {
+void FrontEnd::open_fonts() {
     waiting_.reserve(256);
     rects_.reserve(4096);
     fonts_ = std::make_unique<FontSet>();
@@ -42,6 +42,20 @@ bool FrontEnd::open_canvas(int start_scale, const char* doing) {
         if (TTF_Font* font = fonts->font(f); font && TTF_SizeUTF8(font, std::string(t).c_str(), &w, nullptr) == 0) return w;
         return 0;
     });
+}
+
+bool FrontEnd::open_canvas_on(SDL_Surface* frame, const char* doing) {
+    open_fonts();
+    canvas_ = std::make_unique<SdlCanvas>(frame, *fonts_);
+    if (!canvas_->surface()) {
+        error_ = std::string(doing) + ": " + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool FrontEnd::open_canvas(int start_scale, const char* doing) {
+    open_fonts();
     canvas_ = std::make_unique<SdlCanvas>(window_, *fonts_);
     if (!canvas_->surface()) {
         error_ = std::string(doing) + ": " + SDL_GetError();

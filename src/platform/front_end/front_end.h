@@ -35,7 +35,7 @@ public:
     const Gamepads& pads() const { return pads_; }
     const TouchControls& touch() const { return touch_; }
     // The display scale in force: each frame pixel is an s × s block of the window.
-    int scale() const { return canvas_ ? canvas_->scale() : 1; }
+    virtual int scale() const { return canvas_ ? canvas_->scale() : 1; }
 
     // Events for the game; the pads' buttons and sticks and the fingers translate by the screen
     // `view` shows (the title menu when not given), and a hit `view` shows since the last poll
@@ -54,11 +54,13 @@ protected:
     // Start-up, the parts both share, in this order around the front end's own steps:
     // SDL with `subsystems` (false with error() set: "<doing>: <SDL's error>");
     bool start_sdl(Uint32 subsystems, const char* doing);
-    // the pads (read by position), the fonts' library and the sound;
-    void start_devices();
+    // the pads (read by position), the fonts' library and the sound (opened now or later);
+    void start_devices(SdlSound::Start sound = SdlSound::Start::now);
     // once window_ is open, the fonts, the canvas on it and the zoom at `start_scale` (1 when the
-    // window's pixels cannot be scaled), false with error() set;
+    // window's pixels cannot be scaled), false with error() set; or the fonts and the canvas on
+    // a frame the front end keeps, whose zoom it keeps too;
     bool open_canvas(int start_scale, const char* doing);
+    bool open_canvas_on(SDL_Surface* frame, const char* doing);
     // and the start-up zoom put in force, once the canvas has where to draw its frames.
     void start_zoom();
 
@@ -76,6 +78,8 @@ protected:
 
     // Puts the zoom's scale in force on the canvas; the game's resize is queued.
     void apply_zoom();
+    // The frame has a new size the game has not heard of: its resize is queued.
+    void announce_resize() { zoom_resize_due_ = true; }
 
     std::string error_;
     SDL_Window* window_ = nullptr;
@@ -92,6 +96,8 @@ protected:
     ScaledWindow shown_;
 
 private:
+    void open_fonts();
+
     bool sdl_up_ = false, ttf_up_ = false;
     std::vector<SDL_Event> waiting_;  // drained from SDL, not yet handed to the game
     bool zoom_resize_due_ = false;    // the game has not yet heard of the last zoom

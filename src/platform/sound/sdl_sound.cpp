@@ -33,13 +33,39 @@ SdlSound::SdlSound(bool force_fail)
     init(force_fail);
 }
 
-SdlSound::SdlSound(std::unique_ptr<MixerOutput> output, PacerClock& clock) : output_(std::move(output)), clock_(&clock) {
-    init(false);
+SdlSound::SdlSound(Start start)
+    : output_(std::make_unique<SdlMixerOutput>()), own_clock_(std::make_unique<MonotonicPacerClock>()) {
+    clock_ = own_clock_.get();
+    init(false, start);
 }
 
-void SdlSound::init(bool force_fail) {
+SdlSound::SdlSound(std::unique_ptr<MixerOutput> output, PacerClock& clock, Start start)
+    : output_(std::move(output)), clock_(&clock) {
+    init(false, start);
+}
+
+void SdlSound::init(bool force_fail, Start start) {
+    if (start == Start::later) {
+        // Away until open_now(): what is loaded and looped meanwhile is kept as for a lost device.
+        state_ = State::Lost;
+        waiting_to_open_ = true;
+        return;
+    }
     // At start-up the frame loop has not begun, so the first open may take its time here.
     if (!force_fail && output_->open()) state_ = State::Open;
+}
+
+bool SdlSound::open_now() {
+    if (!waiting_to_open_) return state_ == State::Open;
+    waiting_to_open_ = false;
+    if (!output_->open()) {
+        state_ = State::Silent;
+        clips_.clear();
+        return false;
+    }
+    state_ = State::Open;
+    restore();
+    return true;
 }
 
 SdlSound::~SdlSound() {
@@ -88,7 +114,7 @@ void SdlSound::device_removed() {
 }
 
 void SdlSound::service() {
-    if (state_ != State::Lost) return;
+    if (state_ != State::Lost || waiting_to_open_) return;
     if (job_running()) {
         if (!collect_job() || !job_opens_) return;
         if (job_ok_) {

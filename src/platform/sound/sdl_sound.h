@@ -51,18 +51,27 @@ private:
 
 class SdlSound final : public Sound {
 public:
+    // When the output opens: at once, or at open_now() (a page makes its audio context, which
+    // takes a browser hundreds of milliseconds the first time, after its first frame). Until
+    // then the sound waits as for a device that went away: clips, volumes and loops asked for
+    // are kept for it, effects are not played.
+    enum class Start { now, later };
     // Opens the output; on any failure the object stays silent for good. force_fail pretends
     // the device is missing (tests).
     explicit SdlSound(bool force_fail = false);
+    explicit SdlSound(Start start);
     // Tests give the output and the clock that times the reopening.
-    SdlSound(std::unique_ptr<MixerOutput> output, PacerClock& clock);
+    SdlSound(std::unique_ptr<MixerOutput> output, PacerClock& clock, Start start = Start::now);
+    // The open a sound started later waits for, on this thread; as at start-up, a failure
+    // leaves it silent for good. True when the output is open.
+    bool open_now();
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
     bool open() const { return state_ == State::Open; }
     // Lost and not back yet.
-    bool reopening() const { return state_ == State::Lost; }
+    bool reopening() const { return state_ == State::Lost && !waiting_to_open_; }
     long reopen_attempts() const { return attempts_; }
     // A close or open runs in the background and has not been collected by service() yet.
     bool working() const { return job_running(); }
@@ -91,7 +100,7 @@ private:
         int volume = MIX_MAX_VOLUME;
         bool looping = false;  // a loop was started and not stopped: it resumes on a new device
     };
-    void init(bool force_fail);
+    void init(bool force_fail, Start start = Start::now);
     bool make_chunk(Clip& clip) const;
     void free_chunks();
     void restore();
@@ -111,6 +120,7 @@ private:
     std::atomic<bool> job_done_{false};
     std::uint64_t next_try_ns_ = 0;
     long attempts_ = 0;
+    bool waiting_to_open_ = false;  // started later, open_now() not called yet
     std::map<std::string, Clip, std::less<>> clips_;
 };
 

@@ -31,6 +31,13 @@ EM_JS(void, page_message, (const char* text), {
 // to load), and where the page's tests find the running game.
 EM_JS(void, page_first_frame, (), { Module['brakkaFirstFrame'] = performance.now(); });
 EM_JS(void, page_run_is, (void* run), { Module['brakkaRun'] = run; });
+// The start-up by phase, in milliseconds: main reached (since the page began to load), SDL and
+// the window, the fonts, the game's start-up (sound synthesis, tables), the first frame's work,
+// and after it the mixer (the audio context).
+EM_JS(void, page_phases, (double main_at, double sdl, double fonts, double game, double first, double mixer), {
+    Module['brakkaPhases'] = {main_at: main_at, sdl: sdl, fonts: fonts, game: game, first_frame: first,
+                              mixer_after: mixer};
+});
 // clang-format on
 
 PageSize page_now() {
@@ -73,6 +80,7 @@ struct WebRun {
     FrameGate gate{frame_period_ticks(1'000'000'000u, 60.0), frame_period_ticks(1'000'000'000u, 60.0) / 4};
     long frames = 0;
     std::string status;
+    double main_at = 0, game_ms = 0, first_ms = 0;  // start-up phases (page_phases)
 };
 
 bool PagePacing::begin_frame() {
@@ -85,8 +93,19 @@ void frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
     Game& g = *run.game;
     PagePacing pacing{run};
+    const double now_ms = emscripten_get_now();
     if (!play_frame(run.platform, g, run.events, pacing)) return;
-    if (++run.frames == 1) page_first_frame();
+    if (++run.frames == 1) {
+        page_first_frame();
+        run.first_ms = emscripten_get_now() - now_ms;
+    } else if (run.frames == 2) {
+        // Not needed for the first picture, which the browser has shown since: the mixer, with
+        // the page's audio context. The game's start-up has asked for its clips and music
+        // already; they wait in the sound until now.
+        run.platform.open_sound();
+        const auto& t = run.platform.init_times();
+        page_phases(run.main_at, t.sdl, t.fonts, run.game_ms, run.first_ms, t.sound);
+    }
     if (!g.running) {
         // Quit from a menu: a page cannot close itself, so it says how to play again.
         emscripten_cancel_main_loop();
@@ -116,6 +135,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
 int main() {
     using namespace brakka;
     auto run = std::make_unique<WebRun>();
+    run->main_at = emscripten_get_now();
     if (!run->platform.init(page_now())) {
         std::fprintf(stderr, "brakka: %s\n", run->platform.error().c_str());
         page_message(("The game cannot start: " + run->platform.error()).c_str());
@@ -126,8 +146,10 @@ int main() {
     const std::uint64_t high = rd();
     const std::uint64_t low = rd();
     const std::uint64_t seed = (high << 32) ^ low;
+    const double t_game = emscripten_get_now();
     run->game = std::make_unique<Game>(run->clock, run->platform.canvas(), run->platform.sound(), seed);
     startup(*run->game);
+    run->game_ms = emscripten_get_now() - t_game;
     page_run_is(run.get());
     // The browser calls frame() at every animation frame (fps 0) from here on; main's stack is
     // left, so the run lives on the heap for as long as the page does.

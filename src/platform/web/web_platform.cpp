@@ -35,23 +35,62 @@ int page_scale(const PageSize& page) {
     return fitting_scale(MAX_SCALE, w, h);
 }
 
+WebPlatform::~WebPlatform() {
+    canvas_.reset();  // before the presenter's frame it draws on
+}
+
 bool WebPlatform::init(const PageSize& page) {
+    double t = emscripten_get_now();
+    const auto lap = [&t](double& phase) {
+        const double now = emscripten_get_now();
+        phase += now - t;
+        t = now;
+    };
     if (!start_sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS, "cannot draw on the page")) return false;
-    // SDL makes the page's audio context here; the browser keeps it suspended until the first
-    // key press or click, and SDL resumes it then. Until that the mixer plays into nothing.
-    start_devices();
+    // The mixer opens at open_now(), after the first frame; page_audio.js resumes the audio
+    // context at the player's first gesture.
+    start_devices(SdlSound::Start::later);
+    lap(init_times_.sdl);
     page_ = page;
     int w = 0, h = 0;
     device_size(page, w, h);
-    // Not resizable for SDL: it would size the canvas in CSS pixels. follow() sizes it in the
-    // screen's own pixels instead.
-    window_ = SDL_CreateWindow(PAGE_CAPTION, 0, 0, w, h, 0);
+    zoom_ = Zoom(page_scale(page), w, h);
+    const PageFrame f = page_frame(w, h, zoom_.scale(), page.ratio);
+    // Not resizable for SDL, and never asked for its surface: the presenter sizes the canvas
+    // element and puts the frame on it, SDL only hears the keys, pads and fingers.
+    window_ = SDL_CreateWindow(PAGE_CAPTION, 0, 0, f.w, f.h, 0);
     if (!window_) {
         error_ = std::string("cannot draw on the page: ") + SDL_GetError();
         return false;
     }
-    if (!open_canvas(page_scale(page), "cannot draw on the page")) return false;
-    start_zoom();
+    lap(init_times_.sdl);
+    SDL_Surface* frame = presenter_.frame_for(f);
+    if (!frame) {
+        error_ = std::string("cannot draw on the page: ") + SDL_GetError();
+        return false;
+    }
+    if (!open_canvas_on(frame, "cannot draw on the page")) return false;
+    lap(init_times_.fonts);
+    return true;
+}
+
+void WebPlatform::open_sound() {
+    const double t = emscripten_get_now();
+    if (sound_) sound_->open_now();
+    init_times_.sound += emscripten_get_now() - t;
+}
+
+bool WebPlatform::fit_frame() {
+    int w = 0, h = 0;
+    device_size(page_, w, h);
+    SDL_Surface* before = presenter_.frame();
+    SDL_Surface* frame = presenter_.frame_for(page_frame(w, h, zoom_.scale(), page_.ratio));
+    if (!frame) return false;
+    if (frame != before) {
+        canvas_->use_frame(frame);
+        presenter_.drop_old();
+        announce_resize();
+    }
     return true;
 }
 
@@ -66,15 +105,18 @@ void WebPlatform::follow(const PageSize& page) {
         // The browser's own zoom changes the ratio: the start-up zoom is chosen anew for it. A
         // phone turned sideways has room for a larger zoom than upright.
         zoom_ = Zoom(page_scale(page), w, h);
-        apply_zoom();
+    } else {
+        zoom_.resized(w, h);
     }
-    // SDL queues the size change; poll() hands it to the game.
-    SDL_SetWindowSize(window_, w, h);
+    // poll() hands a new frame size to the game.
+    fit_frame();
 }
 
 bool WebPlatform::own_event(const SDL_Event& e, std::vector<Event>&) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
+            // The frame follows the page (follow()), not SDL's idea of the window's size.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) return true;
             if (e.window.event != SDL_WINDOWEVENT_SHOWN) return false;
             if (canvas_) canvas_->resend_all();
             return true;
@@ -95,10 +137,7 @@ bool WebPlatform::own_event(const SDL_Event& e, std::vector<Event>&) {
 void WebPlatform::vibrate(const Rumble& r) { page_vibrate(static_cast<int>(r.ms)); }
 
 void WebPlatform::present() {
-    if (!window_) return;
-    const bool ok = canvas_->scale() > 1 ? present_scaled(window_, *canvas_, rects_, shown_)
-                                         : present_frame(window_, *canvas_, rects_);
-    if (!ok) canvas_->resize(0, 0);
+    if (window_ && canvas_) presenter_.present(*canvas_);
 }
 
 }  // namespace brakka

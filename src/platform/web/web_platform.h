@@ -2,12 +2,14 @@
 // The platform in a web page: the page is the window. SDL (built for WebAssembly) gives the
 // canvas element, the keys, the pads and the sound; everything drawn, heard and translated is the
 // desktop's own code (SdlCanvas, FontSet, SdlSound, the keyboard and pad tables, the zoom).
-// What differs, and all this front end holds: the canvas follows the page's size, the zoom comes
-// from the page's pixel ratio, a hidden page counts as looking away, the browser's own keys stay
-// the browser's, and the browser, not a sleep, paces the frames.
+// What differs, and all this front end holds: the frame follows the page's size, the zoom comes
+// from the page's pixel ratio and is done by the browser (PagePresenter), the mixer opens after
+// the first frame, a hidden page counts as looking away, the browser's own keys stay the
+// browser's, and the browser, not a sleep, paces the frames.
 #include <SDL.h>
 
 #include "platform/front_end/front_end.h"
+#include "platform/web/page_presenter.h"
 
 namespace brakka {
 
@@ -17,8 +19,8 @@ struct PageSize {
     double ratio = 1;
     bool touch = false;  // a phone or tablet: its main pointer is a finger
 };
-// The canvas's size in device pixels for the page: each CSS pixel is `ratio` of them, so one
-// frame pixel lands on one screen pixel (at least 1 × 1).
+// The page's size in device pixels: each CSS pixel is `ratio` of them (at least 1 × 1). The
+// frame is 1/s of it at zoom s (page_frame).
 void device_size(const PageSize& page, int& w, int& h);
 // The start-up zoom for a pixel ratio, by the desktop's density rule (a ratio of 1 is 96 dpi).
 int page_start_scale(double ratio);
@@ -29,25 +31,39 @@ int page_scale(const PageSize& page);
 class WebPlatform final : public FrontEnd {
 public:
     WebPlatform() = default;
+    ~WebPlatform() override;
 
-    // SDL, the sound (silent until the page's first key press or click: the browsers' rule), the
-    // canvas at the page's size and the fonts. False with error() set when the canvas cannot be
-    // drawn on.
+    // SDL, the canvas at the page's size and the fonts; the sound waits for open_sound(). False
+    // with error() set when the canvas cannot be drawn on.
     bool init(const PageSize& page);
+    // The mixer and the page's audio context, which init leaves for after the first frame (the
+    // page's first audio context takes a browser hundreds of milliseconds to make, and nothing is
+    // heard before the player's first key press, click or tap anyway).
+    void open_sound();
+    // How long init's parts and open_sound took, in milliseconds (the page reports its start-up
+    // by phase).
+    struct InitTimes {
+        double sdl = 0, sound = 0, fonts = 0;
+    };
+    const InitTimes& init_times() const { return init_times_; }
+    int scale() const override { return zoom_.scale(); }
 
-    // The page as it is now: a new size or pixel ratio resizes the canvas (the game hears of it
-    // at the next poll as a resize).
+    // The page as it is now: a new size or pixel ratio gives a new frame (the game hears of it at
+    // the next poll as a resize).
     void follow(const PageSize& page);
-    // Sends what changed to the page's canvas. When the surface went stale (a resize the canvas
-    // has not heard of yet) the next frame fetches it anew.
+    // Sends what changed to the page's canvas (see PagePresenter).
     void present() override;
 
 private:
     bool own_event(const SDL_Event& e, std::vector<Event>& out) override;
     bool looks_away(const SDL_Event& e) const override { return page_looked_away(e); }
     void vibrate(const Rumble& r) override;
+    // The frame for the page's size and the zoom in force: a new one when its size changed.
+    bool fit_frame();
 
+    PagePresenter presenter_;  // owns the frame the canvas draws on
     PageSize page_;
+    InitTimes init_times_;
 };
 
 }  // namespace brakka

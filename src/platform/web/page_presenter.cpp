@@ -1,0 +1,104 @@
+#include "platform/web/page_presenter.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+
+namespace brakka {
+
+namespace {
+
+// clang-format off
+// The canvas element holds the frame's pixels; its CSS size makes each of them s × s device
+// pixels. Setting the width clears the canvas, so a new size is always followed by a whole put.
+EM_JS(void, page_canvas_size, (int w, int h, double css_w, double css_h), {
+    var c = Module['canvas'];
+    c.width = w;
+    c.height = h;
+    c.style.width = css_w + 'px';
+    c.style.height = css_h + 'px';
+});
+// Puts the rectangles (x, y, w, h as four ints each; none: the whole frame) of the frame at
+// `pixels` onto the canvas. The ImageData views the module's memory in place; memory growth
+// replaces that buffer, and a new frame moves the pixels, so the view is made again then.
+EM_JS(void, page_put, (const void* pixels, int w, int h, const int* rects, int n), {
+    var p = Module['brakkaPresent'] || (Module['brakkaPresent'] = {});
+    if (!p.ctx) p.ctx = Module['canvas'].getContext('2d', {alpha: false});
+    if (!p.image || p.image.data.buffer !== HEAPU8.buffer || p.pixels !== pixels || p.image.width !== w ||
+        p.image.height !== h) {
+        p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+        p.pixels = pixels;
+    }
+    if (n === 0) {
+        p.ctx.putImageData(p.image, 0, 0);
+        return;
+    }
+    for (var i = 0, r = rects >> 2; i < n; i++, r += 4)
+        p.ctx.putImageData(p.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+});
+// clang-format on
+
+}  // namespace
+
+PageFrame page_frame(int device_w, int device_h, int scale, double ratio) {
+    const int s = std::max(1, scale);
+    const double r = ratio > 0 ? ratio : 1;
+    PageFrame f;
+    f.w = std::max(1, device_w / s);
+    f.h = std::max(1, device_h / s);
+    f.scale = s;
+    f.css_w = f.w * s / r;
+    f.css_h = f.h * s / r;
+    return f;
+}
+
+PagePresenter::~PagePresenter() {
+    if (old_) SDL_FreeSurface(old_);
+    if (frame_) SDL_FreeSurface(frame_);
+}
+
+SDL_Surface* PagePresenter::frame_for(const PageFrame& f) {
+    if (frame_ && frame_->w == f.w && frame_->h == f.h) {
+        wanted_ = f;
+        return frame_;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, f.w, f.h, 32, PAGE_FRAME_FORMAT);
+    if (!s) return nullptr;
+    drop_old();
+    old_ = frame_;
+    frame_ = s;
+    wanted_ = f;
+    return s;
+}
+
+void PagePresenter::drop_old() {
+    if (old_) SDL_FreeSurface(old_);
+    old_ = nullptr;
+}
+
+void PagePresenter::present(SdlCanvas& canvas) {
+    if (canvas.surface() != frame_) {
+        canvas.presented();
+        return;
+    }
+    // The element is sized anew when the frame, zoom or pixel ratio changed (which clears it):
+    // all of the frame goes then.
+    const bool fresh = wanted_.w != shown_.w || wanted_.h != shown_.h || wanted_.css_w != shown_.css_w ||
+                       wanted_.css_h != shown_.css_h;
+    if (fresh) {
+        page_canvas_size(wanted_.w, wanted_.h, wanted_.css_w, wanted_.css_h);
+        shown_ = wanted_;
+    }
+    const FrameUpdate u = bytes_.update(canvas, fresh);
+    const int w = bytes_.width(), h = bytes_.height();
+    switch (u.kind) {
+        case FrameUpdate::Kind::nothing: break;
+        case FrameUpdate::Kind::places:
+            page_put(bytes_.data(), w, h, &u.places.data()->x, static_cast<int>(u.places.size()));
+            break;
+        case FrameUpdate::Kind::whole: page_put(bytes_.data(), w, h, nullptr, 0); break;
+    }
+}
+
+}  // namespace brakka
