@@ -510,11 +510,12 @@ function buttons(s) {
 }
 const menuLine = (s, i) => ({ x: Math.floor(s.width / 2) - 30, y: 252 + 36 * i });
 
-step('on a phone: the zoom keeps the frame at least 640 x 360, and no policy violation', async () => {
+step('on a phone: the zoom keeps the frame at least 640 x 540, and no policy violation', async () => {
   const page = await openPhone();
   const s = await waitStatus(page, (t) => t.screen === 'menu' && t.frames >= 2, 'the title menu shows on a phone', 20000);
-  // 915 x 412 CSS pixels at 2.625 are 2401 x 1081 screen pixels: zoom 3 leaves 800 x 360.
-  check(s.scale === 3 && s.width === 800 && s.height === 360, `zoom 3 with an 800 x 360 frame expected: ${JSON.stringify(s)}`);
+  // 915 x 412 CSS pixels at 2.625 are 2401 x 1081 screen pixels: zoom 2 leaves 1200 x 540, the
+  // height the screens are laid out for (zoom 3's 800 x 360 would cut the title menu).
+  check(s.scale === 2 && s.width === 1200 && s.height === 540, `zoom 2 with a 1200 x 540 frame expected: ${JSON.stringify(s)}`);
   check(s.touch === false, 'the touch controls show before any touch');
   const touchClass = await page.evaluate(() => document.documentElement.classList.contains('touch'));
   check(touchClass, 'the page did not take the emulated phone for a touch device');
@@ -596,7 +597,7 @@ step('on a phone held upright the page asks to turn it', async () => {
   check(shown[0] === 'block' && shown[1] === 'hidden' && /Turn your phone/.test(shown[2]), `upright: ${shown}`);
   await phoneShot(page, 'web-phone-upright.png');
   await page.cdp.send('Emulation.setDeviceMetricsOverride', PHONE);
-  await waitStatus(page, (t) => t.scale === 3 && t.width === 800, 'turned sideways, the zoom becomes 3');
+  await waitStatus(page, (t) => t.scale === 2 && t.width === 1200, 'turned sideways, the zoom becomes 2');
   const turned = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
   check(turned === 'none', `sideways the line still shows (${turned})`);
   await page.close();

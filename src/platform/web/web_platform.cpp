@@ -32,7 +32,9 @@ int page_scale(const PageSize& page) {
     if (!page.touch) return page_start_scale(page.ratio);
     int w = 0, h = 0;
     device_size(page, w, h);
-    return fitting_scale(MAX_SCALE, w, h);
+    for (int s = MAX_SCALE; s > MIN_SCALE; --s)
+        if (frame_side(w, s) >= MIN_FRAME_W && frame_side(h, s) >= PHONE_FRAME_H) return s;
+    return MIN_SCALE;
 }
 
 WebPlatform::~WebPlatform() {

@@ -24,8 +24,11 @@ struct PageSize {
 void device_size(const PageSize& page, int& w, int& h);
 // The start-up zoom for a pixel ratio, by the desktop's density rule (a ratio of 1 is 96 dpi).
 int page_start_scale(double ratio);
-// The zoom for a page: on a touch device the largest whose frame is still 640 × 360, so a
-// phone's small screen shows the smallest text as large as it can; elsewhere the density rule's.
+// The zoom for a page: on a touch device the largest whose frame is still 640 wide and as tall
+// as the screens are laid out for, so a phone's small screen shows the smallest text as large as
+// it can and every screen whole (a frame 360 high cuts the title menu after Bestiary, and a tap
+// cannot reach a line that is not shown); elsewhere the density rule's.
+inline constexpr int PHONE_FRAME_H = 540;
 int page_scale(const PageSize& page);
 
 class WebPlatform final : public FrontEnd {
