@@ -71,8 +71,12 @@ web_cmake_build() {
 
 web_build_deps() {
     WEB_PREFIX=$WEB_DEPS/prefix
-    local stamp=$WEB_DEPS/built.stamp
+    # Named by the recipe (this file and the FreeType module list): a changed recipe builds again.
+    local recipe stamp
+    recipe=$(cat "${BASH_SOURCE[0]}" cmake/web/ftmodule.h | sha256sum | cut -c1-16)
+    stamp=$WEB_DEPS/built-$recipe.stamp
     [[ -f $stamp ]] && return 0
+    rm -rf "$WEB_DEPS/prefix" "$WEB_DEPS/build" "$WEB_DEPS"/built*.stamp
     echo "== SDL libraries for the web, from Debian's source packages (once, into $WEB_DEPS)"
     mkdir -p "$WEB_DEPS"/apt/lists/partial "$WEB_DEPS"/apt/cache/archives/partial "$WEB_DEPS/src" "$WEB_DEPS/build"
     web_debsrc_lines >"$WEB_DEPS/apt/sources.list"
@@ -95,7 +99,9 @@ web_build_deps() {
     # Threads stay off: a page without cross-origin isolation has no shared memory for them.
     web_cmake_build sdl2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
         -DSDL_THREADS=OFF
-    # Only what TrueType rendering needs: no compressed fonts, no PNG glyphs, no shaping.
+    # Only what TrueType rendering needs: no compressed fonts, no PNG glyphs, no shaping, and of
+    # its modules only the TrueType driver, its tables and the anti-aliasing renderer.
+    cp cmake/web/ftmodule.h "$freetype/include/freetype/config/ftmodule.h"
     web_cmake_build freetype "$freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
     web_cmake_build sdl2_ttf "$ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
