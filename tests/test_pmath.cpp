@@ -79,6 +79,19 @@ std::vector<Args> angles() {
     return v;
 }
 
+// Pairs of random magnitudes from the smallest subnormal to the largest double, each side drawn
+// apart (so one may be tiny next to the other), and pairs within a few orders of one.
+void add_magnitude_pairs(std::vector<Args>& v, std::mt19937_64& gen) {
+    for (int i = 0; i < 100000; ++i) {
+        const double y = random_double(gen, -1074, 1023);
+        const double x = random_double(gen, -1074, 1023);
+        v.push_back({y, x});
+        const double near_y = random_double(gen, -40, 40);
+        const double near_x = random_double(gen, -40, 40);
+        v.push_back({near_y, near_x});
+    }
+}
+
 // Pairs for atan2: every direction at radii from tiny to huge, the game's offsets in pixels,
 // random magnitudes each way (tiny and huge ratios), zeros, infinities and NaN in each place.
 std::vector<Args> directions() {
@@ -98,14 +111,7 @@ std::vector<Args> directions() {
         const double fx = offset(gen);
         v.push_back({fy, fx});
     }
-    for (int i = 0; i < 100000; ++i) {
-        const double y = random_double(gen, -1074, 1023);
-        const double x = random_double(gen, -1074, 1023);
-        v.push_back({y, x});
-        const double near_y = random_double(gen, -40, 40);
-        const double near_x = random_double(gen, -40, 40);
-        v.push_back({near_y, near_x});
-    }
+    add_magnitude_pairs(v, gen);
     const double special[] = {0.0, -0.0, 1.0, -1.0, DENORM_MIN, -DENORM_MIN, DBL_MAX_, -DBL_MAX_, INF, -INF, NAN_, 1e-300, 1e300};
     for (double y : special)
         for (double x : special) v.push_back({y, x});
@@ -127,14 +133,7 @@ std::vector<Args> lengths() {
         const double px = pixels(gen);
         v.push_back({py, px});
     }
-    for (int i = 0; i < 100000; ++i) {
-        const double y = random_double(gen, -1074, 1023);
-        const double x = random_double(gen, -1074, 1023);
-        v.push_back({y, x});
-        const double near_y = random_double(gen, -40, 40);
-        const double near_x = random_double(gen, -40, 40);
-        v.push_back({near_y, near_x});
-    }
+    add_magnitude_pairs(v, gen);
     const double special[] = {0.0, -0.0, 3.0, -4.0, DENORM_MIN, 0x1.0p-1022, DBL_MAX_, -DBL_MAX_, INF, -INF, NAN_, 1e-300, 1e300};
     for (double y : special)
         for (double x : special) v.push_back({y, x});
