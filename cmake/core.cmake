@@ -24,3 +24,15 @@ target_link_libraries(brakka_core PUBLIC brakka_warnings)
 # instead of twice, so a machine that has it (arm64) would play another game. Public, because
 # the core's headers carry inline arithmetic into every program built on it.
 target_compile_options(brakka_core PUBLIC -ffp-contract=off)
+
+# brakka_digest_program(NAME GTEST_SRC): the fixed scenario's determinism test as it is
+# (tests/test_determinism.cpp) on the core, with GoogleTest built from its sources at GTEST_SRC
+# for a target that has no GoogleTest of its own (the page's Node, arm64).
+function(brakka_digest_program name gtest_src)
+  add_library(${name}_gtest STATIC ${gtest_src}/src/gtest-all.cc ${gtest_src}/src/gtest_main.cc)
+  target_include_directories(${name}_gtest SYSTEM PUBLIC ${gtest_src}/include PRIVATE ${gtest_src})
+  target_compile_definitions(${name}_gtest PUBLIC GTEST_HAS_PTHREAD=0)
+  add_executable(${name} ${BRAKKA_ROOT}/tests/test_determinism.cpp)
+  target_include_directories(${name} PRIVATE ${BRAKKA_ROOT}/tests)
+  target_link_libraries(${name} PRIVATE brakka_core ${name}_gtest)
+endfunction()
