@@ -12,6 +12,7 @@
 
 #if BRAKKA_HAVE_SERVER_SCALE
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
@@ -26,8 +27,15 @@ namespace brakka {
 namespace {
 
 // During set-up a refusal is read from the failing call's own result, checked right after it;
-// Xlib's default handler would end the program instead.
+// Xlib's default handler would end the program instead. What the server says of resources we
+// let go changes nothing either.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// Where a display's ServerScales are found by the error trap below: Xlib's table of data by
+// display, so the trap needs no variable of ours.
+XContext trap_context() { return XStringToContext("brakka server scale"); }
+
+int trap_x_error(Display* dpy, XErrorEvent* e);
 
 // Shared memory reaches only a server on this machine (the test SDL makes too).
 bool local_display(const char* name) {
@@ -53,7 +61,16 @@ struct ServerScale::Parts {
     XShmSegmentInfo shm{};
     bool attached = false;
     SDL_Surface* surface = nullptr;  // the shared image as the canvas draws on it
-    bool in_flight = false;  // sent from the shared image, not yet known to be read
+    // Requests sent by presents and not yet synced: their serials, from and past the end.
+    bool in_flight = false;
+    unsigned long sent_from = 0, sent_to = 0;
+    bool refused = false;  // the server answered one of them with an error
+    // The error trap: the display's ServerScale opened before this one, and the handler that
+    // was in place before the first of them.
+    Parts* outer = nullptr;
+    XErrorHandler handler_before = nullptr;
+
+    bool sent(unsigned long serial) const { return in_flight && serial >= sent_from && serial < sent_to; }
 
     Parts() = default;
     Parts(const Parts&) = delete;
@@ -61,18 +78,58 @@ struct ServerScale::Parts {
     ~Parts() {
         if (!dpy) return;
         drop_frame();
+        auto* before = XSetErrorHandler(ignore_x_error);
         if (target) XRenderFreePicture(dpy, target);
         if (gc) XFreeGC(dpy, gc);
         XSync(dpy, False);
+        XSetErrorHandler(before);
+        untrap();
+    }
+
+    // X errors come back a round trip after the request that caused them, from whichever Xlib
+    // call next reads the connection: SDL's event pump as often as our own sync. So while a
+    // ServerScale lives, every error on its display goes through trap_x_error, which marks the
+    // presents refused for errors about their requests and hands the rest on.
+    void trap() {
+        XPointer head = nullptr;
+        if (XFindContext(dpy, 0, trap_context(), &head) == 0) {
+            outer = reinterpret_cast<Parts*>(head);
+        } else {
+            handler_before = XSetErrorHandler(trap_x_error);
+            // Installed already for another display: the errors it does not own are dropped.
+            if (handler_before == trap_x_error) handler_before = nullptr;
+        }
+        XSaveContext(dpy, 0, trap_context(), reinterpret_cast<XPointer>(this));
+    }
+    void untrap() {
+        XPointer head = nullptr;
+        if (XFindContext(dpy, 0, trap_context(), &head) != 0) return;
+        if (head == reinterpret_cast<XPointer>(this)) {
+            if (outer) {
+                XSaveContext(dpy, 0, trap_context(), reinterpret_cast<XPointer>(outer));
+            } else {
+                XDeleteContext(dpy, 0, trap_context());
+                XSetErrorHandler(handler_before);
+            }
+            return;
+        }
+        for (auto* p = reinterpret_cast<Parts*>(head); p; p = p->outer)
+            if (p->outer == this) {
+                p->outer = outer;
+                if (!outer) p->handler_before = handler_before;
+                return;
+            }
     }
 
     void drop_frame() {
+        auto* before = XSetErrorHandler(ignore_x_error);
         if (surface) SDL_FreeSurface(surface);
         surface = nullptr;
         if (source) XRenderFreePicture(dpy, source);
         if (pixmap) XFreePixmap(dpy, pixmap);
         if (attached) XShmDetach(dpy, &shm);
         XSync(dpy, False);  // the server has let go of the segment before it goes
+        XSetErrorHandler(before);
         if (image) {
             image->data = nullptr;  // the segment's, not Xlib's to free
             XDestroyImage(image);
@@ -157,6 +214,24 @@ struct ServerScale::Parts {
     }
 };
 
+namespace {
+
+int trap_x_error(Display* dpy, XErrorEvent* e) {
+    XPointer head = nullptr;
+    if (XFindContext(dpy, 0, trap_context(), &head) != 0) return 0;
+    XErrorHandler before = nullptr;
+    for (auto* p = reinterpret_cast<ServerScale::Parts*>(head); p; p = p->outer) {
+        if (p->sent(e->serial)) {
+            p->refused = true;
+            return 0;
+        }
+        if (!p->outer) before = p->handler_before;
+    }
+    return before ? before(dpy, e) : 0;
+}
+
+}  // namespace
+
 std::unique_ptr<ServerScale> ServerScale::open(SDL_Window* window) {
     if (const char* v = std::getenv("BRAKKA_SERVER_SCALE"); v && std::string_view(v) == "0") return nullptr;
     SDL_SysWMinfo info;
@@ -184,6 +259,7 @@ std::unique_ptr<ServerScale> ServerScale::open(SDL_Window* window) {
     x->format = format;
     x->target = XRenderCreatePicture(dpy, win, format, 0, nullptr);
     x->gc = XCreateGC(dpy, win, 0, nullptr);
+    x->trap();
     return std::unique_ptr<ServerScale>(new ServerScale(std::move(x)));
 }
 
@@ -192,7 +268,9 @@ ServerScale::~ServerScale() = default;
 
 bool ServerScale::fit(int frame_w, int frame_h) {
     if (x_->w == frame_w && x_->h == frame_h) return true;
-    return x_->make_frame(frame_w, frame_h);
+    // The last presents' errors are heard before the frame they went to is let go.
+    wait_until_read();
+    return !x_->refused && x_->make_frame(frame_w, frame_h);
 }
 
 // The frame's pixels go to the server as they are: their layout must be the window's.
@@ -211,17 +289,22 @@ SDL_Surface* ServerScale::lend_frame(int w, int h, Uint32 format) {
     return x_->surface;
 }
 
-void ServerScale::wait_for_server() {
+void ServerScale::wait_until_read() {
     if (!x_->in_flight) return;
     XSync(x_->dpy, False);
     x_->in_flight = false;
+}
+
+void ServerScale::lose_server_copy() {
+    if (x_->pixmap) XFreePixmap(x_->dpy, x_->pixmap);
 }
 
 bool ServerScale::present(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>& scratch) {
     canvas.flush();
     const SDL_Surface* frame = canvas.surface();
     const int s = canvas.scale();
-    if (!frame || frame->format->BytesPerPixel != 4 || !same_layout(frame->format->format) || !fit(frame->w, frame->h))
+    if (x_->refused || !frame || frame->format->BytesPerPixel != 4 || !same_layout(frame->format->format) ||
+        !fit(frame->w, frame->h))
         return false;
     if (s != x_->scale) x_->set_scale(s);
     int ww = 0, wh = 0;
@@ -234,15 +317,17 @@ bool ServerScale::present(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL
     if (fresh || !changed.all_rects(scratch)) scratch.assign(1, all);
     // A frame drawn elsewhere is copied into the shared image: not before the server has read
     // what the last present sent from there. Asked a frame later, the answer is almost always in.
-    if (frame->pixels != x_->image->data && !scratch.empty()) wait_for_server();
-    for (const SDL_Rect& r : scratch) x_->send(frame, r, s);
-    if (fresh) {
-        x_->black(frame->w * s, 0, ww - frame->w * s, wh);
-        x_->black(0, frame->h * s, frame->w * s, wh - frame->h * s);
-    }
+    if (frame->pixels != x_->image->data && !scratch.empty()) wait_until_read();
     if (!scratch.empty() || fresh) {
+        if (!x_->in_flight) x_->sent_from = NextRequest(x_->dpy);
+        for (const SDL_Rect& r : scratch) x_->send(frame, r, s);
+        if (fresh) {
+            x_->black(frame->w * s, 0, ww - frame->w * s, wh);
+            x_->black(0, frame->h * s, frame->w * s, wh - frame->h * s);
+        }
+        x_->sent_to = NextRequest(x_->dpy);
+        x_->in_flight = true;
         XFlush(x_->dpy);
-        x_->in_flight = !scratch.empty();
     }
     shown_w_ = ww;
     shown_h_ = wh;
@@ -288,7 +373,8 @@ ServerScale::~ServerScale() = default;
 bool ServerScale::fit(int, int) { return false; }
 bool ServerScale::same_layout(Uint32) const { return false; }
 SDL_Surface* ServerScale::lend_frame(int, int, Uint32) { return nullptr; }
-void ServerScale::wait_for_server() {}
+void ServerScale::wait_until_read() {}
+void ServerScale::lose_server_copy() {}
 bool ServerScale::present(SDL_Window*, SdlCanvas&, std::vector<SDL_Rect>&) { return false; }
 std::vector<Uint32> shown_pixels(SDL_Window*, int& w, int& h) {
     w = h = 0;

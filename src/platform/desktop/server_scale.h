@@ -26,14 +26,19 @@ public:
 
     // Sends the canvas's changes s-fold to the window (all of it, with black edges, when the
     // window, the frame or the scale is new, or after forget()). False when the server refused
-    // what a new frame size needs: the caller then presents by other means from then on.
+    // what a new frame size needs, or answered an earlier present with an error: the caller
+    // then presents by other means from then on.
     bool present(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL_Rect>& scratch);
     // The window was written by other means (an unzoomed present): it no longer shows our frame.
     void forget() { shown_scale_ = 0; }
-    // Waits, if need be, until the server has read what the last present sent from the shared
-    // frame: call before anything draws on the frame again.
-    void wait_for_server();
     SDL_Surface* lend_frame(int w, int h, Uint32 format) override;
+    // Waits, if need be, until the server has read what the last present sent from the shared
+    // frame. The server's errors about our presents arrive by then at the latest.
+    void wait_until_read() override;
+
+    // For tests: frees the frame's copy on the server while we still send to it, so the next
+    // present that sends anything meets an X error.
+    void lose_server_copy();
 
     struct Parts;
 

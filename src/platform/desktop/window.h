@@ -34,6 +34,8 @@ public:
     const char* present_path() const;
     // True while a zoomed frame is scaled by the X server rather than copied s-fold here.
     bool scaled_by_server() const { return server_scale_ && scale() > 1; }
+    // The X server's scaling; null once it is given up (or never had), for tests.
+    ServerScale* server_scale() { return server_scale_.get(); }
 
     int start_scale() const { return zoom_.start(); }
     // Zooms to s as the zoom keys would (refused when the frame would not fit); the game hears
@@ -42,9 +44,6 @@ public:
 
 private:
     bool own_event(const SDL_Event& e, std::vector<Event>& out) override;
-    void before_drawing() override {
-        if (server_scale_) server_scale_->wait_for_server();
-    }
     void toggle_fullscreen();
 
     MonotonicPacerClock pacer_clock_;

@@ -17,11 +17,16 @@ SDL_Surface* make_offscreen(int w, int h);
 // Memory a zoomed frame may be drawn in instead of a surface of its own: a presenter that hands
 // the frame's pixels to someone else (the X server's shared memory) lends it, so nothing is
 // copied on the way. The lender owns the surfaces it returns.
+// The borrower asks for a frame whenever its size or format changes (a refusal: it draws on a
+// surface of its own instead), and calls wait_until_read() before each write on a lent frame,
+// so nothing is drawn over pixels the lender's reader has not taken yet.
 class FrameMemory {
 public:
     virtual ~FrameMemory() = default;
     // A w × h surface of 32-bit pixels in `format`; null when there is none to lend.
     virtual SDL_Surface* lend_frame(int w, int h, Uint32 format) = 0;
+    // Returns once whoever reads the lent frame is done with what it last held.
+    virtual void wait_until_read() = 0;
 };
 
 class FrameSurface {
@@ -47,12 +52,18 @@ public:
     SDL_Surface* resize(int w, int h);
 
     SDL_Surface* get() const { return surface_; }
+    // The surface to draw on, once what it last held was read (a lent frame's reader may still
+    // be at it); get() is for reading.
+    SDL_Surface* for_writing() {
+        if (borrowed_ && surface_ == borrowed_) lender_->wait_until_read();
+        return surface_;
+    }
     bool is_callers() const { return !owns_ && !window_; }
     // Feeds a frame of another depth from the stand-in.
     void copy_to_frame();
 
     bool lock() {
-        if (!surface_) return false;
+        if (!for_writing()) return false;
         if (SDL_MUSTLOCK(surface_)) return SDL_LockSurface(surface_) == 0;
         return true;
     }

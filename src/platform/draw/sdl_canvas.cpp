@@ -170,7 +170,7 @@ Colour SdlCanvas::pixel_colour(int x, int y) {
 }
 
 bool SdlCanvas::draw_fill(Colour c) {
-    if (!surf() || !lock()) return false;
+    if (!lock()) return false;
     const Uint32 px = map(c);
     const bool known = partial_clear_ && !dirty_all_ && px == clear_px_ && cleared_ == surf() &&
                        cleared_w_ == surf()->w && cleared_h_ == surf()->h;
@@ -199,14 +199,14 @@ bool SdlCanvas::draw_fill(Colour c) {
 }
 
 void SdlCanvas::draw_fill_rect(int x, int y, int w, int h, Colour c) {
-    if (!surf() || w <= 0 || h <= 0) return;
+    if (!target() || w <= 0 || h <= 0) return;
     SDL_Rect r{x, y, w, h};
     SDL_FillRect(surf(), &r, map(c));
     mark(x, y, w, h);
 }
 
 void SdlCanvas::draw_fill_circle(int cx, int cy, int r, Colour c) {
-    if (!surf() || r < 0) return;
+    if (!target() || r < 0) return;
     if (cx + r < 0 || cy + r < 0 || cx - r >= surf()->w || cy - r >= surf()->h) return;
     if (!lock()) return;
     const Uint32 px = map(c);
@@ -229,7 +229,7 @@ void SdlCanvas::draw_fill_circle(int cx, int cy, int r, Colour c) {
 }
 
 void SdlCanvas::draw_circle(int cx, int cy, int r, int width, Colour c) {
-    if (!surf() || r < 0 || width <= 0) return;
+    if (!target() || r < 0 || width <= 0) return;
     if (width >= r) {
         draw_fill_circle(cx, cy, r, c);
         return;
@@ -275,7 +275,7 @@ void SdlCanvas::line(int x0, int y0, int x1, int y1, Uint32 px) {
 }
 
 void SdlCanvas::draw_polygon(const Point* pts, int n, Colour c) {
-    if (!surf() || n < 2) return;
+    if (!target() || n < 2) return;
     if (!lock()) return;
     const Uint32 px = map(c);
     long long x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
@@ -294,7 +294,7 @@ void SdlCanvas::draw_polygon(const Point* pts, int n, Colour c) {
 
 void SdlCanvas::draw_blend_ring(int cx, int cy, int r, int width, Colour c, int alpha) {
     // Blended straight onto the frame: the same pixels as a transparent layer holding the ring.
-    if (!surf() || r < 0 || width <= 0 || alpha <= 0) return;
+    if (!target() || r < 0 || width <= 0 || alpha <= 0) return;
     if (cx + r < 0 || cy + r < 0 || cx - r >= surf()->w || cy - r >= surf()->h) return;
     const int a = std::min(alpha, 255);
     const LayerBlend* t = blends_.get(surf()->format, c, a);
@@ -353,7 +353,7 @@ void SdlCanvas::draw_blend_ring(int cx, int cy, int r, int width, Colour c, int 
 }
 
 void SdlCanvas::draw_dim(Colour c, int alpha) {
-    if (!surf() || alpha <= 0) return;
+    if (!target() || alpha <= 0) return;
     const int a = std::min(alpha, 255);
     const int w = surf()->w, h = surf()->h;
     const LayerBlend* t = blends_.get(surf()->format, c, a);
@@ -408,7 +408,7 @@ void SdlCanvas::dimmed_changed() {
 }
 
 void SdlCanvas::draw_text(std::string_view t, double x, double y, Colour c, FontId f) {
-    if (!surf()) return;
+    if (!target()) return;
     TextCache::Ink ink;
     SDL_Surface* s = fonts_.render(t, c, f, &ink);
     if (!s || ink.w <= 0 || ink.h <= 0) return;

@@ -110,6 +110,8 @@ private:
     using OpKind = FrameRecorder::OpKind;
 
     SDL_Surface* surf() const { return frame_.get(); }
+    // The frame, ready to be drawn on: each draw_ call starts with it.
+    SDL_Surface* target() { return frame_.for_writing(); }
 
     // Records a call; true when it is left to settle(), false when the caller draws it now.
     bool defer(Op& op, std::string_view t = {}, const Point* pts = nullptr, int n = 0);

@@ -81,8 +81,6 @@ void FrontEnd::apply_zoom() {
 
 void FrontEnd::poll(std::vector<Event>& out, const PadView& view) {
     out.clear();
-    // The game draws after polling.
-    before_drawing();
     if (sound_) sound_->service();
     // The queue is drained in full every frame; the events held back last time come first.
     SDL_Event ev;
@@ -144,7 +142,6 @@ HeldKeys FrontEnd::held() {
 }
 
 void FrontEnd::draw() {
-    before_drawing();
     if (!canvas_) return;
     // Drawn through the canvas like the game's own calls, so an unchanged frame stays unchanged.
     touch_.draw(*canvas_, view_);

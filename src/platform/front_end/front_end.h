@@ -68,8 +68,6 @@ protected:
     // window exposed or a page hidden). True when it took the event; the shared handling then
     // leaves it alone. It may add events for the game to `out`.
     virtual bool own_event(const SDL_Event& e, std::vector<Event>& out) = 0;
-    // Before the frame is drawn on: the desktop waits until the X server has read the last one.
-    virtual void before_drawing() {}
     // The player looked away (the window lost the focus or was minimised; a front end may add
     // its own: a hidden page). Held keys are let go in the order the events came.
     virtual bool looks_away(const SDL_Event& e) const { return looked_away(e); }

@@ -11,7 +11,11 @@
 //   ServerScale     desktop/server_scale     scale > 1 on a local X server with     a frame in memory shared with the
 //                                            RENDER 0.6 and MIT-SHM, unless         server; RENDER draws it through
 //                                            BRAKKA_SERVER_SCALE=0; a refused size  a 1/s transform (nearest)
-//                                            falls back to present_scaled for good
+//                                            or an X error about a present falls
+//                                            back to present_scaled for good
+//
+// The server scaling lends the canvas its shared memory (FrameMemory); the canvas waits before
+// drawing on it until the server has read the last present from there.
 #include <SDL.h>
 
 #include <span>
