@@ -20,6 +20,27 @@ namespace brakka {
 namespace {
 
 // clang-format off
+// True when the page's size or pixel ratio may have changed since the last call (and at the
+// first): the page is read again only then, since a read may make the browser lay it out.
+EM_JS(int, page_changed, (), {
+    var w = Module['brakkaWatch'];
+    if (!w) {
+        w = Module['brakkaWatch'] = {changed: true};
+        var mark = function() { w.changed = true; };
+        window.addEventListener('resize', mark);
+        // A pixel ratio can change with no resize: a window moved to another screen.
+        var watchRatio = function() {
+            matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function() {
+                mark();
+                watchRatio();
+            }, {once: true});
+        };
+        if (window.matchMedia) watchRatio();
+    }
+    var changed = w.changed;
+    w.changed = false;
+    return changed ? 1 : 0;
+});
 EM_JS(double, page_css_width, (), { return window.innerWidth; });
 EM_JS(double, page_css_height, (), { return window.innerHeight; });
 EM_JS(int, page_touch, (), { return Module['brakkaTouch'] ? 1 : 0; });
@@ -85,7 +106,7 @@ struct WebRun {
 
 bool PagePacing::begin_frame() {
     if (!run.gate.due(now_ns())) return false;
-    run.platform.follow(page_now());
+    if (page_changed()) run.platform.follow(page_now());
     return true;
 }
 
@@ -93,11 +114,11 @@ void frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
     Game& g = *run.game;
     PagePacing pacing{run};
-    const double now_ms = emscripten_get_now();
+    const double first_from = run.frames == 0 ? emscripten_get_now() : 0;
     if (!play_frame(run.platform, g, run.events, pacing)) return;
     if (++run.frames == 1) {
         page_first_frame();
-        run.first_ms = emscripten_get_now() - now_ms;
+        run.first_ms = emscripten_get_now() - first_from;
     } else if (run.frames == 2) {
         // Not needed for the first picture, which the browser has shown since: the mixer, with
         // the page's audio context. The game's start-up has asked for its clips and music
