@@ -14,7 +14,7 @@
 #include "platform/text/fonts.h"
 #include "platform/present/present.h"
 #include "platform/draw/sdl_canvas.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 #include "scoped_env.h"
 #include "shell/shell.h"
 #include "test_game.h"
@@ -25,7 +25,7 @@ using brakka::testing::held_of;
 
 namespace {
 
-using PresentWindow = brakka::testing::SdlSuite;
+using PresentWindow = brakka::testing::NoFrontEnd;
 
 // A window that keeps what it was last sent: only what a present sends reaches it.
 struct WindowCopy {
