@@ -112,8 +112,7 @@ std::vector<Event::Type> types(const std::vector<Event>& evs) {
 INSTANTIATE_TEST_SUITE_P(FrontEnd, FocusPlatform, every_front_end(), front_end_name);
 INSTANTIATE_TEST_SUITE_P(FrontEnd, FocusFrontEnds, every_front_end(), front_end_name);
 
-// A page hidden (another tab, the browser minimised) is away too; the desktop's window is hidden
-// only as it is minimised, which it reports on its own.
+// A hidden page (another tab in front) is away too; the desktop goes by the focus and minimising.
 TEST_P(FocusPlatform, FocusLostAndMinimisedAreAwayAndComingBackIsNothing) {
     using T = Event::Type;
     struct Case {
