@@ -197,12 +197,9 @@ public:
     }
 
     FrontEnd& front() { return *front_; }
-    // The desktop's own parts: its window's zoom, its present path, its pacer.
-    Platform& desktop() {
-        EXPECT_EQ(kind_, FrontEndKind::desktop) << "the test asked the page for the desktop's parts";
-        return static_cast<Platform&>(*front_);
-    }
-    std::optional<FrontEndKind> kind() const { return kind_; }
+    // The desktop's own parts: its window's zoom, its present path, its pacer. Asked of the page,
+    // the cast throws and the test fails.
+    Platform& desktop() { return dynamic_cast<Platform&>(*front_); }
 
     // One poll as the main loop makes it, for the screen `view` shows.
     std::vector<Event> poll(const PadView& view = {}) {
