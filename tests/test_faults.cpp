@@ -14,7 +14,7 @@
 #include "platform/text/fonts.h"
 #include "platform/draw/sdl_canvas.h"
 #include "platform/sound/sdl_sound.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 #include "soak_run.h"
 #include "test_game.h"
 
@@ -120,7 +120,7 @@ TEST(SoundFaults, EveryFailureOfTheMixerLeavesTheGamePlayableAndSilent) {
     }
 }
 
-using SdlFaults = brakka::testing::SdlSuite;
+using SdlFaults = brakka::testing::NoFrontEnd;
 
 // Lit pixels in a region: text drawn there shows.
 int lit(SdlCanvas& c, int x0, int y0, int w, int h) {

@@ -6,12 +6,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/digest.h"
-#include "platform/desktop/window.h"
-#include "sdl_key_events.h"
+#include "platform_fixture.h"
 #include "test_game.h"
 #include "virtual_pad.h"
 
@@ -88,181 +86,131 @@ TEST(FocusPause, LookingAwayTwiceInAFrameStillPauses) {
     EXPECT_EQ(t.g.state, GS::PAUSE);
 }
 
-// ---- the real platform under the dummy video driver ----
+// ---- each front end under the dummy video driver ----
 
 namespace {
 
-class FocusPlatform : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The dummy driver's window never has the focus, and SDL passes a pad's pushes only to a
-        // focused window.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_TRUE(platform.init()) << platform.error();
-    }
-
-    static void window_event(SDL_WindowEventID what) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = static_cast<Uint8>(what);
-        SDL_PushEvent(&e);
-    }
-    static void key(Uint32 type, SDL_Scancode place, SDL_Keycode label) { brakka::testing::push_key(type, place, label); }
-    std::vector<Event> poll(PadView view) {
-        std::vector<Event> evs;
-        platform.poll(evs, view);
-        return evs;
-    }
-    static std::vector<Event::Type> types(const std::vector<Event>& evs) {
-        std::vector<Event::Type> t;
-        for (const Event& e : evs) t.push_back(e.type);
-        return t;
-    }
-
-    Platform platform;
-};
+using brakka::testing::every_front_end;
+using brakka::testing::front_end_name;
+using brakka::testing::FrontEndKind;
+using brakka::testing::key_down;
+using brakka::testing::window_event;
+using FocusPlatform = brakka::testing::EachFrontEnd;
+using FocusFrontEnds = brakka::testing::EachFrontEnd;
 
 const PadView IN_PLAY{GS::GAME, 0};
 const PadView PAUSED{GS::PAUSE, 0};
 
+std::vector<Event::Type> types(const std::vector<Event>& evs) {
+    std::vector<Event::Type> t;
+    for (const Event& e : evs) t.push_back(e.type);
+    return t;
+}
+
 }  // namespace
 
-TEST_F(FocusPlatform, FocusLostAndMinimisedAreAwayAndComingBackIsNothing) {
+INSTANTIATE_TEST_SUITE_P(FrontEnd, FocusPlatform, every_front_end(), front_end_name);
+INSTANTIATE_TEST_SUITE_P(FrontEnd, FocusFrontEnds, every_front_end(), front_end_name);
+
+// A hidden page (another tab in front) is away too; the desktop goes by the focus and minimising.
+TEST_P(FocusPlatform, FocusLostAndMinimisedAreAwayAndComingBackIsNothing) {
     using T = Event::Type;
     struct Case {
         SDL_WindowEventID what;
-        std::vector<T> want;
+        bool away_on_desktop, away_on_page;
     };
     const Case cases[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, {T::Away}},
-        {SDL_WINDOWEVENT_MINIMIZED, {T::Away}},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, {}},
-        {SDL_WINDOWEVENT_RESTORED, {}},
-        {SDL_WINDOWEVENT_SHOWN, {}},
+        {SDL_WINDOWEVENT_FOCUS_LOST, true, true},
+        {SDL_WINDOWEVENT_MINIMIZED, true, true},
+        {SDL_WINDOWEVENT_HIDDEN, false, true},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false, false},
+        {SDL_WINDOWEVENT_RESTORED, false, false},
+        {SDL_WINDOWEVENT_SHOWN, false, false},
     };
     poll(IN_PLAY);
     for (const Case& c : cases) {
         window_event(c.what);
-        EXPECT_EQ(types(poll(IN_PLAY)), c.want) << "window event " << static_cast<int>(c.what);
+        const bool away = GetParam() == FrontEndKind::desktop ? c.away_on_desktop : c.away_on_page;
+        EXPECT_EQ(types(poll(IN_PLAY)), away ? std::vector<T>{T::Away} : std::vector<T>{})
+            << "window event " << static_cast<int>(c.what);
     }
 }
 
-TEST_F(FocusPlatform, NoKeyStaysHeldAcrossTheFocusChange) {
-    key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
-    key(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP);
-    SDL_SetModState(KMOD_LSHIFT);  // what a Shift key pressed leaves in SDL
+TEST_P(FocusPlatform, NoKeyStaysHeldAcrossTheFocusChange) {
+    key_down(SDL_SCANCODE_W, SDLK_w);
+    key_down(SDL_SCANCODE_UP, SDLK_UP);
+    hold_modifiers(KMOD_LSHIFT);
     poll(IN_PLAY);
-    ASSERT_EQ(platform.held().bits, held_of({Key::W, Key::LShift, Key::Up}).bits);
+    ASSERT_EQ(held().bits, held_of({Key::W, Key::LShift, Key::Up}).bits);
 
     // Released in another window: this one never hears of it.
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     poll(IN_PLAY);
-    EXPECT_EQ(platform.held().bits, HeldKeys{}.bits);
+    EXPECT_EQ(held().bits, HeldKeys{}.bits);
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     poll(PAUSED);
-    EXPECT_EQ(platform.held().bits, HeldKeys{}.bits);
+    EXPECT_EQ(held().bits, HeldKeys{}.bits);
 
     // A key pressed after the focus came back is held again.
-    key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
+    key_down(SDL_SCANCODE_D, SDLK_d);
     poll(PAUSED);
-    EXPECT_EQ(platform.held().bits, held_of({Key::D}).bits);
+    EXPECT_EQ(held().bits, held_of({Key::D}).bits);
     window_event(SDL_WINDOWEVENT_MINIMIZED);
     poll(PAUSED);
-    EXPECT_EQ(platform.held().bits, HeldKeys{}.bits);
+    EXPECT_EQ(held().bits, HeldKeys{}.bits);
 }
-
-namespace {
-
-// The shared front end with the page's judgement of looking away, on SDL's dummy window: the
-// page's own front end builds only for the browser.
-class PageLikeFrontEnd final : public FrontEnd {
-public:
-    bool init() {
-        if (!start_sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS, "no page")) return false;
-        start_devices();
-        window_ = SDL_CreateWindow("page", 0, 0, WINDOW_W, WINDOW_H, 0);
-        return window_ && open_canvas(1, "no page");
-    }
-    void present() override {}
-
-private:
-    bool own_event(const SDL_Event&, std::vector<Event>&) override { return false; }
-    bool looks_away(const SDL_Event& e) const override { return page_looked_away(e); }
-};
-
-}  // namespace
 
 // Looking away lets go of what was held at that moment, Shift included, and of nothing pressed
 // after it, though all of it reached SDL's queue before one poll drained it.
-TEST(FocusFrontEnds, LookingAwayLetsGoInTheOrderTheEventsCame) {
+TEST_P(FocusFrontEnds, LookingAwayLetsGoInTheOrderTheEventsCame) {
     struct Case {
-        const char* front_end;
+        FrontEndKind front_end;
         SDL_WindowEventID away;
     };
     const Case cases[] = {
-        {"desktop", SDL_WINDOWEVENT_FOCUS_LOST},
-        {"desktop", SDL_WINDOWEVENT_MINIMIZED},
-        {"page", SDL_WINDOWEVENT_HIDDEN},
-        {"page", SDL_WINDOWEVENT_FOCUS_LOST},
+        {FrontEndKind::desktop, SDL_WINDOWEVENT_FOCUS_LOST},
+        {FrontEndKind::desktop, SDL_WINDOWEVENT_MINIMIZED},
+        {FrontEndKind::page, SDL_WINDOWEVENT_HIDDEN},
+        {FrontEndKind::page, SDL_WINDOWEVENT_FOCUS_LOST},
+        {FrontEndKind::page, SDL_WINDOWEVENT_MINIMIZED},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.front_end) + ", window event " + std::to_string(static_cast<int>(c.away)));
-        std::unique_ptr<FrontEnd> front;
-        if (std::string_view(c.front_end) == "desktop") {
-            auto desktop = std::make_unique<Platform>();
-            ASSERT_TRUE(desktop->init()) << desktop->error();
-            front = std::move(desktop);
-        } else {
-            auto page = std::make_unique<PageLikeFrontEnd>();
-            ASSERT_TRUE(page->init()) << page->error();
-            front = std::move(page);
-        }
-        brakka::testing::push_key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w);
-        SDL_SetModState(KMOD_LSHIFT);  // what a Shift key pressed leaves in SDL
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = static_cast<Uint8>(c.away);
-        SDL_PushEvent(&e);
-        brakka::testing::push_key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
-        std::vector<Event> events;
-        front->poll(events, PadView{GS::PAUSE, 0});
-        EXPECT_EQ(front->held().bits, held_of({Key::D}).bits);
-        front.reset();
-        SDL_SetModState(KMOD_NONE);
+        if (c.front_end != GetParam()) continue;
+        SCOPED_TRACE("window event " + std::to_string(static_cast<int>(c.away)));
+        ASSERT_NO_FATAL_FAILURE(open(c.front_end));  // nothing held from the case before
+        key_down(SDL_SCANCODE_W, SDLK_w);
+        hold_modifiers(KMOD_LSHIFT);
+        window_event(c.away);
+        key_down(SDL_SCANCODE_D, SDLK_d);
+        poll(PAUSED);
+        EXPECT_EQ(held().bits, held_of({Key::D}).bits);
     }
 }
 
-TEST_F(FocusPlatform, APadPulledOutInPlayPausesTheRun) {
+TEST_P(FocusPlatform, APadPulledOutInPlayPausesTheRun) {
     auto pad = std::make_unique<VirtualPad>();
     ASSERT_TRUE(pad->ok()) << SDL_GetError();
     TestGame t;
     t.start_run();
-    std::vector<Event> events;
-    platform.poll(events, pad_view(t.g));
-    ASSERT_EQ(platform.pads().count(), 1u);
-    t.step(events, platform.held());
+    frame(t);
+    ASSERT_EQ(front().pads().count(), 1u);
 
     pad->detach();
-    platform.poll(events, pad_view(t.g));
-    t.step(events, platform.held());
+    frame(t);
     EXPECT_EQ(t.g.state, GS::PAUSE);
-    EXPECT_EQ(platform.pads().count(), 0u);
+    EXPECT_EQ(front().pads().count(), 0u);
 
     // Plugged in again: still paused; Start resumes as ever.
     pad = std::make_unique<VirtualPad>();
     ASSERT_TRUE(pad->ok());
-    platform.poll(events, pad_view(t.g));
-    t.step(events, platform.held());
+    frame(t);
     EXPECT_EQ(t.g.state, GS::PAUSE);
     pad->button(SDL_CONTROLLER_BUTTON_START, true);
-    platform.poll(events, pad_view(t.g));
-    t.step(events, platform.held());
+    frame(t);
     EXPECT_EQ(t.g.state, GS::GAME);
 }
 
-TEST_F(FocusPlatform, APadsPressAfterTheFocusWentBelongsToThePause) {
+TEST_P(FocusPlatform, APadsPressAfterTheFocusWentBelongsToThePause) {
     VirtualPad pad;
     ASSERT_TRUE(pad.ok()) << SDL_GetError();
     poll(IN_PLAY);

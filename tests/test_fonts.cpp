@@ -13,13 +13,13 @@
 
 #include "platform/text/fonts.h"
 #include "platform/draw/sdl_canvas.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 
 using namespace brakka;
 
 namespace {
 
-using Fonts = brakka::testing::SdlSuite;
+using Fonts = brakka::testing::NoFrontEnd;
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "canvas_fixture.h"
 #include "platform/text/fonts.h"
 #include "platform/draw/sdl_canvas.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 #include "shell/shell.h"
 
 using namespace brakka;
@@ -24,7 +24,7 @@ using brakka::testing::Player2D;
 
 namespace {
 
-using FastCanvas = brakka::testing::SdlSuite;
+using FastCanvas = brakka::testing::NoFrontEnd;
 
 }  // namespace
 

@@ -5,13 +5,13 @@
 
 #include "platform/text/fonts.h"
 #include "platform/draw/sdl_canvas.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 
 using namespace brakka;
 
 namespace {
 
-using FrameSurfaces = brakka::testing::SdlSuite;
+using FrameSurfaces = brakka::testing::NoFrontEnd;
 
 }  // namespace
 

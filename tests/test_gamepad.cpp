@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/input/gamepad.h"
-#include "platform/desktop/window.h"
+#include "platform_fixture.h"
 #include "test_game.h"
 #include "virtual_pad.h"
 
@@ -177,48 +177,24 @@ TEST(GamepadNav, TheLeftStickPressesOncePerPush) {
     }
 }
 
-// ---- real pads: SDL's virtual joysticks through the platform, under the dummy video driver ----
+// ---- real pads: SDL's virtual joysticks through each front end, under the dummy video driver ----
 
 namespace {
 
-class GamepadPlatform : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The dummy driver's window never has the focus, and SDL passes a pad's pushes only to a
-        // focused window (releases always get through, so nothing sticks).
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_TRUE(platform.init()) << platform.error();
-    }
-
-    // One poll as the main loop makes it, for the screen `view`.
-    std::vector<Event> poll(PadView view = {}) {
-        std::vector<Event> evs;
-        platform.poll(evs, view);
-        return evs;
-    }
-    std::vector<Key> poll_keys(PadView view = {}) { return presses(poll(view)); }
-    // A button pushed and let go, each seen by one poll, as a player taps it.
-    std::vector<Key> tap(VirtualPad& pad, SDL_GameControllerButton b, PadView view = {}) {
-        pad.button(b, true);
-        std::vector<Key> keys = poll_keys(view);
-        pad.button(b, false);
-        for (Key k : poll_keys(view)) keys.push_back(k);
-        return keys;
-    }
-
-    Platform platform;
-};
+using GamepadPlatform = brakka::testing::EachFrontEnd;
 
 }  // namespace
 
-TEST_F(GamepadPlatform, APadPluggedInMidRunPressesAndHoldsKeys) {
+INSTANTIATE_TEST_SUITE_P(FrontEnd, GamepadPlatform, brakka::testing::every_front_end(), brakka::testing::front_end_name);
+
+TEST_P(GamepadPlatform, APadPluggedInMidRunPressesAndHoldsKeys) {
     poll();
-    EXPECT_EQ(platform.pads().count(), 0u);
-    EXPECT_EQ(keys_of(platform.held()), "");
+    EXPECT_EQ(front().pads().count(), 0u);
+    EXPECT_EQ(keys_of(held()), "");
     VirtualPad pad;
     ASSERT_TRUE(pad.ok()) << SDL_GetError();
     poll();
-    ASSERT_EQ(platform.pads().count(), 1u);
+    ASSERT_EQ(front().pads().count(), 1u);
 
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -FULL);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTY, -FULL);
@@ -226,7 +202,7 @@ TEST_F(GamepadPlatform, APadPluggedInMidRunPressesAndHoldsKeys) {
     pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, true);
     pad.button(SDL_CONTROLLER_BUTTON_X, true);
     EXPECT_EQ(poll_keys(PadView{GS::GAME, 0}), std::vector<Key>{}) << "play takes sticks and West as held keys";
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::W, Key::A, Key::Right, Key::RCtrl, Key::R})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::W, Key::A, Key::Right, Key::RCtrl, Key::R})));
 
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
@@ -234,7 +210,7 @@ TEST_F(GamepadPlatform, APadPluggedInMidRunPressesAndHoldsKeys) {
     pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
     pad.button(SDL_CONTROLLER_BUTTON_X, false);
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), "");
+    EXPECT_EQ(keys_of(held()), "");
 
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A, PadView{GS::GAME, 0}), std::vector<Key>{Key::E});
     EXPECT_EQ(tap(pad, SDL_CONTROLLER_BUTTON_A, PadView{GS::MENU, 0}), std::vector<Key>{Key::Return});
@@ -244,7 +220,7 @@ TEST_F(GamepadPlatform, APadPluggedInMidRunPressesAndHoldsKeys) {
     EXPECT_EQ(poll_keys(PadView{GS::MENU, 0}), std::vector<Key>{}) << "a held stick presses once";
 }
 
-TEST_F(GamepadPlatform, APadPulledOutWhileHeldLeavesNoKeyHeldAndComesBack) {
+TEST_P(GamepadPlatform, APadPulledOutWhileHeldLeavesNoKeyHeldAndComesBack) {
     auto pad = std::make_unique<VirtualPad>();
     ASSERT_TRUE(pad->ok()) << SDL_GetError();
     poll();
@@ -253,52 +229,52 @@ TEST_F(GamepadPlatform, APadPulledOutWhileHeldLeavesNoKeyHeldAndComesBack) {
     pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, true);
     pad->button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::D, Key::Up, Key::LShift, Key::Num1})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::D, Key::Up, Key::LShift, Key::Num1})));
 
     pad->detach();
     EXPECT_EQ(poll_keys(PadView{GS::GAME, 0}), std::vector<Key>{});
-    EXPECT_EQ(platform.pads().count(), 0u);
-    EXPECT_EQ(keys_of(platform.held()), "");
+    EXPECT_EQ(front().pads().count(), 0u);
+    EXPECT_EQ(keys_of(held()), "");
 
     pad = std::make_unique<VirtualPad>();
     ASSERT_TRUE(pad->ok());
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(platform.pads().count(), 1u);
-    EXPECT_EQ(keys_of(platform.held()), "") << "a pad plugged in again starts at rest";
+    EXPECT_EQ(front().pads().count(), 1u);
+    EXPECT_EQ(keys_of(held()), "") << "a pad plugged in again starts at rest";
     pad->axis(SDL_CONTROLLER_AXIS_LEFTY, FULL);
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::S})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::S})));
 }
 
-TEST_F(GamepadPlatform, AnyOfSeveralPadsPlays) {
+TEST_P(GamepadPlatform, AnyOfSeveralPadsPlays) {
     VirtualPad first, second({.product = 0x0002});
     ASSERT_TRUE(first.ok() && second.ok()) << SDL_GetError();
     poll();
-    ASSERT_EQ(platform.pads().count(), 2u);
+    ASSERT_EQ(front().pads().count(), 2u);
     EXPECT_EQ(tap(second, SDL_CONTROLLER_BUTTON_START, PadView{GS::GAME, 0}), std::vector<Key>{Key::Escape});
     EXPECT_EQ(tap(first, SDL_CONTROLLER_BUTTON_START, PadView{GS::PAUSE, 0}), std::vector<Key>{Key::Escape});
     first.axis(SDL_CONTROLLER_AXIS_LEFTX, -FULL);
     second.axis(SDL_CONTROLLER_AXIS_LEFTX, FULL);
     poll(PadView{GS::GAME, 0});
     // Both hold: the keys add up as two keyboard keys would (here A and D cancel in the game).
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::A, Key::D})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::A, Key::D})));
     second.detach();
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::A})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::A})));
 }
 
-TEST_F(GamepadPlatform, APadWithoutSomeButtonsOrUnknownToSdlChangesNothingElse) {
+TEST_P(GamepadPlatform, APadWithoutSomeButtonsOrUnknownToSdlChangesNothingElse) {
     // A pad whose mapping lacks Start, Back and the D-pad: what it has still works.
     const Uint32 face_only = (1u << SDL_CONTROLLER_BUTTON_A) | (1u << SDL_CONTROLLER_BUTTON_B) |
                              (1u << SDL_CONTROLLER_BUTTON_X) | (1u << SDL_CONTROLLER_BUTTON_Y);
     VirtualPad small({.button_mask = face_only, .product = 0x0003});
     ASSERT_TRUE(small.ok()) << SDL_GetError();
     poll();
-    ASSERT_EQ(platform.pads().count(), 1u);
+    ASSERT_EQ(front().pads().count(), 1u);
     EXPECT_EQ(tap(small, SDL_CONTROLLER_BUTTON_B, PadView{GS::PAUSE, 0}), std::vector<Key>{Key::Escape});
     small.axis(SDL_CONTROLLER_AXIS_LEFTY, -FULL);
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::W})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::W})));
     small.detach();
     poll();
 
@@ -306,29 +282,29 @@ TEST_F(GamepadPlatform, APadWithoutSomeButtonsOrUnknownToSdlChangesNothingElse) 
     VirtualPad unknown({.product = 0x0004, .type = SDL_JOYSTICK_TYPE_UNKNOWN});
     ASSERT_TRUE(unknown.ok()) << SDL_GetError();
     poll();
-    EXPECT_EQ(platform.pads().count(), 0u);
+    EXPECT_EQ(front().pads().count(), 0u);
     unknown.button(SDL_CONTROLLER_BUTTON_START, true);
     unknown.axis(SDL_CONTROLLER_AXIS_LEFTX, FULL);
     EXPECT_EQ(poll_keys(PadView{GS::GAME, 0}), std::vector<Key>{});
-    EXPECT_EQ(keys_of(platform.held()), "");
+    EXPECT_EQ(keys_of(held()), "");
 }
 
-TEST_F(GamepadPlatform, AShoulderStepsTheMeleeOncePerPress) {
+TEST_P(GamepadPlatform, AShoulderStepsTheMeleeOncePerPress) {
     VirtualPad pad;
     ASSERT_TRUE(pad.ok());
     poll();
     pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::Z})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::Z})));
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), "") << "still down, but Z is held for one frame only";
+    EXPECT_EQ(keys_of(held()), "") << "still down, but Z is held for one frame only";
     pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
     pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
     poll(PadView{GS::GAME, 0});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::X})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::X})));
 }
 
-TEST_F(GamepadPlatform, APressThatChangesTheScreenHoldsBackTheEventsAfterIt) {
+TEST_P(GamepadPlatform, APressThatChangesTheScreenHoldsBackTheEventsAfterIt) {
     VirtualPad pad;
     ASSERT_TRUE(pad.ok());
     poll();
@@ -343,28 +319,20 @@ TEST_F(GamepadPlatform, APressThatChangesTheScreenHoldsBackTheEventsAfterIt) {
     pad.button(SDL_CONTROLLER_BUTTON_B, false);
     pad.button(SDL_CONTROLLER_BUTTON_Y, false);
     pad.button(SDL_CONTROLLER_BUTTON_START, true);
-    SDL_Event key;
-    SDL_zero(key);
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_q;
     SDL_PumpEvents();
-    SDL_PushEvent(&key);
+    brakka::testing::label_down(SDLK_q);
     EXPECT_EQ(poll_keys(PadView{GS::GAME, 0}), std::vector<Key>{Key::Escape});
     EXPECT_EQ(poll_keys(PadView{GS::PAUSE, 0}), std::vector<Key>{Key::Q});
 }
 
-TEST_F(GamepadPlatform, EveryScreenAndEveryActionOfPlayIsReachableFromAPadAlone) {
+TEST_P(GamepadPlatform, EveryScreenAndEveryActionOfPlayIsReachableFromAPadAlone) {
     VirtualPad pad;
     ASSERT_TRUE(pad.ok());
     poll();
     TestGame t;
     Game& g = t.g;
     // One main-loop iteration: the pad's events and held keys for the screen showing.
-    auto frame = [&] {
-        std::vector<Event> evs;
-        platform.poll(evs, pad_view(g));
-        t.step(evs, platform.held());
-    };
+    auto frame = [&] { PlatformFixture::frame(t); };
     auto tap_b = [&](SDL_GameControllerButton b) {
         pad.button(b, true);
         frame();

@@ -1,5 +1,5 @@
 // Keys by place in play, by label elsewhere: the translation as a table over keyboard layouts, the
-// shell's choice per press, and the real platform fed the key events of an AZERTY keyboard.
+// shell's choice per press, and each front end fed the key events of an AZERTY keyboard.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/input/keyboard.h"
-#include "platform/desktop/window.h"
-#include "sdl_key_events.h"
+#include "platform_fixture.h"
 #include "test_game.h"
 
 using namespace brakka;
@@ -104,73 +103,60 @@ TEST(KeysByPlace, EachPressOfAFrameIsReadByTheScreenTheOnesBeforeItLeft) {
     EXPECT_FALSE(playing.g.running) << "paused: the press after it is the overlay's Q, which quits";
 }
 
-// ---- the real platform under the dummy video driver, given what an AZERTY keyboard sends ----
+// ---- each front end under the dummy video driver, given what an AZERTY keyboard sends ----
 
 namespace {
 
-class AzertyPlatform : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(platform.init()) << platform.error(); }
-
-    static void send(Uint32 type, SDL_Scancode place, SDL_Keycode label) { brakka::testing::push_key(type, place, label); }
-    static void down(SDL_Scancode place, SDL_Keycode label) { send(SDL_KEYDOWN, place, label); }
-    static void up(SDL_Scancode place, SDL_Keycode label) { send(SDL_KEYUP, place, label); }
-
-    // One frame as the main loop runs it: poll for the screen showing, then the iteration.
-    void frame(TestGame& t) {
-        std::vector<Event> events;
-        platform.poll(events, pad_view(t.g));
-        t.step(events, platform.held());
-    }
-
-    Platform platform;
-};
+using brakka::testing::key_down;
+using brakka::testing::key_up;
+using AzertyPlatform = brakka::testing::EachFrontEnd;
 
 }  // namespace
 
-TEST_F(AzertyPlatform, TheKeysWhereAUsPlayerHasWasdMoveThePlayer) {
+INSTANTIATE_TEST_SUITE_P(FrontEnd, AzertyPlatform, brakka::testing::every_front_end(), brakka::testing::front_end_name);
+
+TEST_P(AzertyPlatform, TheKeysWhereAUsPlayerHasWasdMoveThePlayer) {
     TestGame t;
     t.start_run();
     const double x = t.g.player.x, y = t.g.player.y;
     // Z (at US W) and Q (at US A), held: up and left.
-    down(SDL_SCANCODE_W, SDLK_z);
-    down(SDL_SCANCODE_A, SDLK_q);
+    key_down(SDL_SCANCODE_W, SDLK_z);
+    key_down(SDL_SCANCODE_A, SDLK_q);
     frame(t);
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::W, Key::A})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::W, Key::A})));
     EXPECT_EQ(t.g.player.x, x - 5);
     EXPECT_EQ(t.g.player.y, y - 5);
 
-    up(SDL_SCANCODE_W, SDLK_z);
-    up(SDL_SCANCODE_A, SDLK_q);
+    key_up(SDL_SCANCODE_W, SDLK_z);
+    key_up(SDL_SCANCODE_A, SDLK_q);
     // The number row (& é " ' unshifted) chooses the weapons.
-    down(SDL_SCANCODE_3, SDLK_QUOTEDBL);
-    SDL_SetModState(KMOD_LSHIFT);
+    key_down(SDL_SCANCODE_3, SDLK_QUOTEDBL);
+    hold_modifiers(KMOD_LSHIFT);
     frame(t);
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::Num3, Key::LShift})));
-    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::Num3, Key::LShift})));
 }
 
-TEST_F(AzertyPlatform, TheOverlaysReadTheLabels) {
+TEST_P(AzertyPlatform, TheOverlaysReadTheLabels) {
     TestGame t;
     t.start_run();
-    down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    key_down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     frame(t);
     ASSERT_EQ(t.g.state, GS::PAUSE);
     // The key at US Q is labelled A: nothing on the pause overlay.
-    down(SDL_SCANCODE_Q, SDLK_a);
+    key_down(SDL_SCANCODE_Q, SDLK_a);
     frame(t);
     EXPECT_TRUE(t.g.running);
     EXPECT_EQ(t.g.state, GS::PAUSE);
     // "Q — quit": the key labelled Q, at US A.
-    down(SDL_SCANCODE_A, SDLK_q);
+    key_down(SDL_SCANCODE_A, SDLK_q);
     frame(t);
     EXPECT_FALSE(t.g.running);
 }
 
-TEST_F(AzertyPlatform, TheBestiaryTabsComeFromTheNumberRow) {
+TEST_P(AzertyPlatform, TheBestiaryTabsComeFromTheNumberRow) {
     TestGame t;
     t.g.state = GS::BESTIARY;
-    down(SDL_SCANCODE_4, SDLK_QUOTE);
+    key_down(SDL_SCANCODE_4, SDLK_QUOTE);
     frame(t);
     EXPECT_EQ(t.g.tab_idx, 3);
 }

@@ -10,7 +10,7 @@
 
 #include "canvas_fixture.h"
 #include "platform/present/canvas_bytes.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 
 using namespace brakka;
 using brakka::testing::crowd;
@@ -18,7 +18,7 @@ using brakka::testing::held_of;
 
 namespace {
 
-using PageFrame = brakka::testing::SdlSuite;
+using PageFrame = brakka::testing::NoFrontEnd;
 
 // A game drawn as the page draws it: into a frame in the desktop window's layout, which the test
 // owns, and from there into the canvas's bytes.

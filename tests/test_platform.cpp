@@ -8,7 +8,7 @@
 #include "platform/desktop/main_loop.h"
 #include "platform/sound/sdl_sound.h"
 #include "platform/desktop/window.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
@@ -16,9 +16,9 @@ using namespace brakka;
 
 namespace {
 
-using Sdl = brakka::testing::SdlSuite;
-
-using Audio = Sdl;
+using Audio = brakka::testing::NoFrontEnd;
+// The desktop's front end on the dummy video driver, fed through SDL's own event queue.
+using PlatformEvents = brakka::testing::PlatformFixture;
 
 }  // namespace
 
@@ -55,27 +55,14 @@ TEST(PlatformKeys, TranslatesTheGamesKeys) {
         EXPECT_EQ(translate_key(c.sdl), c.key) << c.sdl;
 }
 
-// The real platform layer on the dummy video driver, fed through SDL's own event queue.
-TEST(PlatformEvents, RepeatsAreNoPressesModifiersComeFromTheModStateAndCloseEndsTheLoop) {
-    Platform p;
-    ASSERT_TRUE(p.init()) << p.error();
-    std::vector<Event> events;
-    p.poll(events);  // whatever start-up queued
+TEST_F(PlatformEvents, RepeatsAreNoPressesModifiersComeFromTheModStateAndCloseEndsTheLoop) {
+    Platform& p = desktop();
+    std::vector<Event> events = poll();  // whatever start-up queued
 
-    auto key_down = [](SDL_Keycode sym, Uint8 repeat) {
-        SDL_Event ev{};
-        ev.type = SDL_KEYDOWN;
-        ev.key.state = SDL_PRESSED;
-        ev.key.repeat = repeat;
-        ev.key.keysym.sym = sym;
-        ev.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        return ev;
-    };
     struct Case { SDL_Keycode sym; Uint8 repeat; bool press; };
     for (auto c : {Case{SDLK_e, 1, false}, Case{SDLK_e, 0, true}, Case{SDLK_ESCAPE, 1, false}, Case{SDLK_SPACE, 0, true}}) {
-        SDL_Event ev = key_down(c.sym, c.repeat);
-        ASSERT_EQ(SDL_PushEvent(&ev), 1);
-        p.poll(events);
+        ASSERT_NO_FATAL_FAILURE(brakka::testing::label_down(c.sym, KMOD_NONE, c.repeat));
+        events = poll();
         ASSERT_EQ(events.size(), c.press ? 1u : 0u) << c.sym << " repeat " << int(c.repeat);
         if (c.press) {
             EXPECT_EQ(events[0].key, translate_key(c.sym));
@@ -85,8 +72,8 @@ TEST(PlatformEvents, RepeatsAreNoPressesModifiersComeFromTheModStateAndCloseEnds
     struct Mods { int mod; bool lshift, rshift, lctrl, rctrl; };
     for (auto m : {Mods{KMOD_LSHIFT, true, false, false, false}, Mods{KMOD_RSHIFT | KMOD_LCTRL, false, true, true, false},
                    Mods{KMOD_RCTRL, false, false, false, true}, Mods{KMOD_NONE, false, false, false, false}}) {
-        SDL_SetModState(static_cast<SDL_Keymod>(m.mod));
-        const HeldKeys h = p.held();
+        hold_modifiers(static_cast<SDL_Keymod>(m.mod));
+        const HeldKeys h = held();
         EXPECT_EQ(h[Key::LShift], m.lshift) << m.mod;
         EXPECT_EQ(h[Key::RShift], m.rshift) << m.mod;
         EXPECT_EQ(h[Key::LCtrl], m.lctrl) << m.mod;
@@ -99,26 +86,20 @@ TEST(PlatformEvents, RepeatsAreNoPressesModifiersComeFromTheModStateAndCloseEnds
     Game g(clock, p.canvas(), p.sound(), 7);
     startup(g);
     ASSERT_TRUE(g.running);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    p.poll(events);
+    ASSERT_NO_FATAL_FAILURE(brakka::testing::quit_event());
+    events = poll();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, Event::Type::Quit);
-    iterate(g, events, p.held());
+    iterate(g, events, held());
     EXPECT_FALSE(g.running);
 }
 
 // Closing the window in the title menu: the iteration it arrives in still draws and presents the
 // menu, then the program run ends with status 0.
-TEST(PlatformEvents, ClosingTheWindowPresentsTheFrameAndEndsWithStatusZero) {
-    Platform p;
-    ASSERT_TRUE(p.init()) << p.error();
-    std::vector<Event> events;
-    p.poll(events);  // whatever start-up queued
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+TEST_F(PlatformEvents, ClosingTheWindowPresentsTheFrameAndEndsWithStatusZero) {
+    Platform& p = desktop();
+    poll();  // whatever start-up queued
+    ASSERT_NO_FATAL_FAILURE(brakka::testing::quit_event());
 
     ManualClock clock;
     EXPECT_EQ(play(p, clock, 7), 0);

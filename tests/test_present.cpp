@@ -14,7 +14,7 @@
 #include "platform/text/fonts.h"
 #include "platform/present/present.h"
 #include "platform/draw/sdl_canvas.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 #include "scoped_env.h"
 #include "shell/shell.h"
 #include "test_game.h"
@@ -25,7 +25,7 @@ using brakka::testing::held_of;
 
 namespace {
 
-using PresentWindow = brakka::testing::SdlSuite;
+using PresentWindow = brakka::testing::NoFrontEnd;
 
 // A window that keeps what it was last sent: only what a present sends reaches it.
 struct WindowCopy {
@@ -142,6 +142,12 @@ TEST_F(PresentWindow, AnyOtherWritingOrUncoveredWindowSendsTheWholeFrame) {
 
 TEST(PresentPath, TheDirectFramebufferIsPreferredOnX11UnlessTheUserSaidOtherwise) {
     const char* name = SDL_HINT_FRAMEBUFFER_ACCELERATION;
+    // However the test ends (an ASSERT returns early), the preference is dropped and the
+    // variable is as it was: no later test opens its window under them.
+    struct HintReset {
+        const char* name;
+        ~HintReset() { SDL_ResetHint(name); }
+    } const reset{name};
     brakka::testing::ScopedEnv env(name, std::getenv(name));
     struct Case { const char* driver; const char* env; bool set; const char* hint; };
     const Case cases[] = {
@@ -167,5 +173,4 @@ TEST(PresentPath, TheDirectFramebufferIsPreferredOnX11UnlessTheUserSaidOtherwise
             EXPECT_EQ(SDL_GetHint(name), nullptr) << "dropped, " << c.driver;
         }
     }
-    SDL_ResetHint(name);
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "combat/collisions.h"
-#include "platform/desktop/window.h"
 #include "platform/input/rumble.h"
+#include "platform_fixture.h"
 #include "test_game.h"
 #include "virtual_pad.h"
 
@@ -84,38 +84,17 @@ TEST(Rumble, ANewRunWithFewerHitPointsIsNoHit) {
     EXPECT_EQ(rumble_for(playing, pad_view(t.g)), NONE);
 }
 
-// ---- SDL's virtual pads through the platform ----
+// ---- SDL's virtual pads through each front end ----
 
 namespace {
 
-class RumblePlatform : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The dummy driver's window never has the focus, and SDL passes a pad's pushes only to a
-        // focused window.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_TRUE(platform.init()) << platform.error();
-    }
+using RumblePlatform = brakka::testing::EachFrontEnd;
 
-    void poll(const PadView& view) {
-        std::vector<Event> evs;
-        platform.poll(evs, view);
-    }
-    // A button pressed and let go: the pad is the one in use.
-    void use(VirtualPad& pad, const PadView& view) {
-        pad.button(SDL_CONTROLLER_BUTTON_A, true);
-        poll(view);
-        pad.button(SDL_CONTROLLER_BUTTON_A, false);
-        poll(view);
-    }
-    // Both motors at a strength.
-    static VirtualPad::Motors motors(double strength) {
-        const auto v = static_cast<Uint16>(std::lround(strength * 0xFFFF));
-        return {v, v};
-    }
-
-    Platform platform;
-};
+// Both motors at a strength.
+VirtualPad::Motors motors(double strength) {
+    const auto v = static_cast<Uint16>(std::lround(strength * 0xFFFF));
+    return {v, v};
+}
 
 PadView playing(double hp, int lives, bool invulnerable) {
     PadView v;
@@ -130,11 +109,13 @@ using Motors = std::vector<VirtualPad::Motors>;
 
 }  // namespace
 
-TEST_F(RumblePlatform, ThePadInUseRumblesOnAHitAndStopsByItself) {
+INSTANTIATE_TEST_SUITE_P(FrontEnd, RumblePlatform, brakka::testing::every_front_end(), brakka::testing::front_end_name);
+
+TEST_P(RumblePlatform, ThePadInUseRumblesOnAHitAndStopsByItself) {
     VirtualPad idle({.product = 0x0011}), used({.product = 0x0012});
     ASSERT_TRUE(idle.ok() && used.ok()) << SDL_GetError();
     poll(playing(6, 3, false));
-    use(used, playing(6, 3, false));
+    tap(used, SDL_CONTROLLER_BUTTON_A, playing(6, 3, false));  // a press: the pad in use
 
     poll(playing(5, 3, true));
     EXPECT_EQ(used.take_motors(), Motors{motors(HIT_RUMBLE)});
@@ -153,7 +134,7 @@ TEST_F(RumblePlatform, ThePadInUseRumblesOnAHitAndStopsByItself) {
     EXPECT_EQ(idle.take_motors(), Motors{});
 }
 
-TEST_F(RumblePlatform, NoPadInUseOrOneWithoutMotorsIsNoRumbleAndNoError) {
+TEST_P(RumblePlatform, NoPadInUseOrOneWithoutMotorsIsNoRumbleAndNoError) {
     VirtualPad still({.product = 0x0013});
     ASSERT_TRUE(still.ok()) << SDL_GetError();
     poll(playing(6, 3, false));
@@ -162,13 +143,12 @@ TEST_F(RumblePlatform, NoPadInUseOrOneWithoutMotorsIsNoRumbleAndNoError) {
 
     VirtualPad numb({.product = 0x0014, .can_rumble = false});
     ASSERT_TRUE(numb.ok()) << SDL_GetError();
-    use(numb, playing(5, 3, false));
+    tap(numb, SDL_CONTROLLER_BUTTON_A, playing(5, 3, false));
     poll(playing(4, 3, true));
     EXPECT_EQ(still.take_motors(), Motors{});
     // The game plays on with it.
     numb.button(SDL_CONTROLLER_BUTTON_START, true);
-    std::vector<Event> evs;
-    platform.poll(evs, playing(4, 3, true));
+    const std::vector<Event> evs = poll(playing(4, 3, true));
     ASSERT_EQ(evs.size(), 1u);
     EXPECT_EQ(evs[0].key, Key::Escape);
 }

@@ -13,13 +13,13 @@
 
 #include "platform/text/fonts.h"
 #include "platform/draw/sdl_canvas.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 
 using namespace brakka;
 
 namespace {
 
-using TranslucentBlend = brakka::testing::SdlSuite;
+using TranslucentBlend = brakka::testing::NoFrontEnd;
 
 // The format of a real window's surface (the frame the game draws on).
 Uint32 window_format() {

@@ -12,7 +12,7 @@
 #include "canvas_fixture.h"
 #include "platform/text/fonts.h"
 #include "platform/draw/sdl_canvas.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 #include "shell/shell.h"
 
 using namespace brakka;
@@ -23,8 +23,8 @@ using brakka::testing::Player2D;
 
 namespace {
 
-using Canvas2D = brakka::testing::SdlSuite;
-using FastCanvas = brakka::testing::SdlSuite;
+using Canvas2D = brakka::testing::NoFrontEnd;
+using FastCanvas = brakka::testing::NoFrontEnd;
 
 }  // namespace
 

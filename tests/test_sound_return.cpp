@@ -17,8 +17,8 @@
 #include "game/game.h"
 #include "platform/sound/sdl_sound.h"
 #include "platform/desktop/window.h"
+#include "platform_fixture.h"
 #include "scoped_env.h"
-#include "sdl_suite.h"
 #include "shell/shell.h"
 
 using namespace brakka;
@@ -74,10 +74,11 @@ const Mix_Chunk* playing_chunk_of_length(std::size_t bytes) {
 
 int mix_volume(double v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
-class SoundReturn : public brakka::testing::SdlSuite {
+class SoundReturn : public brakka::testing::NoFrontEnd {
 protected:
     void TearDown() override {
         EXPECT_EQ(SDL_GetCurrentAudioDriver(), nullptr) << "the audio driver was left up";
+        NoFrontEnd::TearDown();
     }
     std::unique_ptr<SdlSound> make_sound() { return std::make_unique<SdlSound>(std::make_unique<FlakyOutput>(counts), clock); }
     // Loses the device, lets the background close finish, and checks nothing is tried before
@@ -265,37 +266,31 @@ TEST_F(SoundReturn, QuittingDuringAnAttemptLeavesNoDeviceOpen) {
 
 // The event as SDL delivers it, through the platform's poll: only an output's removal counts,
 // and polling alone brings the sound back.
-TEST(SoundReturnPlatform, ARemovedOutputSilencesTheGameUntilPollingBringsItBack) {
+using SoundReturnPlatform = brakka::testing::PlatformFixture;
+
+TEST_F(SoundReturnPlatform, ARemovedOutputSilencesTheGameUntilPollingBringsItBack) {
+    using brakka::testing::audio_removed;
+    // SDL's own silent device, from the open and for every attempt after it.
     const brakka::testing::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    {
-        Platform platform;
-        ASSERT_TRUE(platform.init()) << platform.error();
-        ASSERT_TRUE(platform.sound().open());
-        std::vector<Event> events;
-        auto removed = [](bool capture) {
-            SDL_Event e{};
-            e.type = SDL_AUDIODEVICEREMOVED;
-            e.adevice.which = 2;
-            e.adevice.iscapture = capture ? 1 : 0;
-            SDL_PushEvent(&e);
-        };
-        removed(/*capture=*/true);
-        platform.poll(events);
-        EXPECT_TRUE(platform.sound().open()) << "a microphone's removal silenced the game";
-        // The real interval on the real clock, counted from before the loss: the frames go on
-        // meanwhile.
-        MonotonicPacerClock clock;  // the one the sound times its attempts with
-        const std::uint64_t start = clock.now_ns();
-        removed(/*capture=*/false);
-        platform.poll(events);
-        EXPECT_TRUE(platform.sound().reopening());
-        while (!platform.sound().open() && clock.now_ns() - start < 20 * REOPEN_INTERVAL_NS) {
-            platform.poll(events);
-            SDL_Delay(10);
-        }
-        EXPECT_TRUE(platform.sound().open());
-        EXPECT_GE(clock.now_ns() - start, REOPEN_INTERVAL_NS);
+    ASSERT_NO_FATAL_FAILURE(open(brakka::testing::FrontEndKind::desktop));
+    FrontEnd& platform = front();
+    ASSERT_TRUE(platform.sound().open());
+    audio_removed(/*capture=*/true);
+    poll();
+    EXPECT_TRUE(platform.sound().open()) << "a microphone's removal silenced the game";
+    // The real interval on the real clock, counted from before the loss: the frames go on
+    // meanwhile.
+    MonotonicPacerClock clock;  // the one the sound times its attempts with
+    const std::uint64_t start = clock.now_ns();
+    audio_removed(/*capture=*/false);
+    poll();
+    EXPECT_TRUE(platform.sound().reopening());
+    while (!platform.sound().open() && clock.now_ns() - start < 20 * REOPEN_INTERVAL_NS) {
+        poll();
+        SDL_Delay(10);
     }
+    EXPECT_TRUE(platform.sound().open());
+    EXPECT_GE(clock.now_ns() - start, REOPEN_INTERVAL_NS);
 }
 
 }  // namespace

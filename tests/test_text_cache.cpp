@@ -11,14 +11,14 @@
 #include "platform/text/fonts.h"
 #include "platform/draw/sdl_canvas.h"
 #include "platform/text/text_cache.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 #include "shell/shell.h"
 
 using namespace brakka;
 
 namespace {
 
-using RenderedTexts = brakka::testing::SdlSuite;
+using RenderedTexts = brakka::testing::NoFrontEnd;
 
 }  // namespace
 

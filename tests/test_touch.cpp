@@ -1,26 +1,25 @@
-// Touch: SDL's finger events pushed into its queue and read through the platform's real poll and
+// Touch: SDL's finger events pushed into its queue and read through each front end's real poll and
 // held-key snapshot, as a touch screen (or the page's touch events) delivers them; and a whole game
 // reached and played by fingers alone.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/recording_canvas.h"
-#include "platform/desktop/window.h"
 #include "platform/input/touch.h"
+#include "platform_fixture.h"
 #include "screens/bestiary.h"
-#include "sdl_key_events.h"
 #include "test_game.h"
 
 using namespace brakka;
+using brakka::testing::finger_event;
 using brakka::testing::held_of;
 using brakka::testing::keys_of;
+using brakka::testing::mouse_event;
 using brakka::testing::presses;
 using brakka::testing::TestGame;
 
@@ -32,58 +31,16 @@ PadView on(GS s) {
     return v;
 }
 
-struct Pt {
-    double x, y;
-};
-
-class TouchPlatform : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(platform.init()) << platform.error(); }
-
-    int w() { return platform.canvas().width(); }
-    int h() { return platform.canvas().height(); }
-
-    // A finger event at a place given in frame pixels.
-    void finger(Uint32 type, SDL_FingerID id, Pt p) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = static_cast<float>(p.x / w());
-        e.tfinger.y = static_cast<float>(p.y / h());
-        SDL_PushEvent(&e);
-    }
-    std::vector<Key> poll_keys(const PadView& view) {
-        std::vector<Event> evs;
-        platform.poll(evs, view);
-        return presses(evs);
-    }
-    // Down, an optional drag, up: the presses of every poll until the gesture is used up.
-    std::vector<Key> gesture(const PadView& view, Pt from, Pt to) {
-        finger(SDL_FINGERDOWN, 7, from);
-        std::vector<Key> keys = poll_keys(view);
-        finger(SDL_FINGERMOTION, 7, to);
-        finger(SDL_FINGERUP, 7, to);
-        for (Key k : poll_keys(view)) keys.push_back(k);
-        return keys;
-    }
-    std::vector<Key> tap(const PadView& view, Pt at) { return gesture(view, at, at); }
-    Pt button_of(const PadView& view, std::string_view label) {
-        for (const TouchButton& b : touch_buttons(view, w(), h()))
-            if (b.label == label) return {static_cast<double>(b.x), static_cast<double>(b.y)};
-        ADD_FAILURE() << "no button " << label;
-        return {-100, -100};
-    }
-
-    Platform platform;
-};
+using Pt = brakka::testing::FramePoint;
+using TouchPlatform = brakka::testing::EachFrontEnd;
 
 using Keys = std::vector<Key>;
 
 }  // namespace
 
-TEST_F(TouchPlatform, SticksHoldTheKeysOfTheirEightDirectionsWhileTheFingerStays) {
+INSTANTIATE_TEST_SUITE_P(FrontEnd, TouchPlatform, brakka::testing::every_front_end(), brakka::testing::front_end_name);
+
+TEST_P(TouchPlatform, SticksHoldTheKeysOfTheirEightDirectionsWhileTheFingerStays) {
     // Offsets from where the thumb landed, in frame pixels; the left half moves, the right aims.
     struct Case { const char* what; Pt down; Pt by; HeldKeys want; };
     const double L = 200, R = 700, Y = 300, far = 60, near = 3;
@@ -102,33 +59,33 @@ TEST_F(TouchPlatform, SticksHoldTheKeysOfTheirEightDirectionsWhileTheFingerStays
         finger(SDL_FINGERDOWN, 3, c.down);
         finger(SDL_FINGERMOTION, 3, {c.down.x + c.by.x, c.down.y + c.by.y});
         EXPECT_EQ(poll_keys(on(GS::GAME)), Keys{});
-        EXPECT_EQ(keys_of(platform.held()), keys_of(c.want));
-        EXPECT_EQ(keys_of(platform.held()), keys_of(c.want)) << "held for as long as the finger stays";
+        EXPECT_EQ(keys_of(held()), keys_of(c.want));
+        EXPECT_EQ(keys_of(held()), keys_of(c.want)) << "held for as long as the finger stays";
         finger(SDL_FINGERUP, 3, {c.down.x + c.by.x, c.down.y + c.by.y});
         poll_keys(on(GS::GAME));
-        platform.held();  // a short touch on the right is a melee tap: its one snapshot
+        held();  // a short touch on the right is a melee tap: its one snapshot
         poll_keys(on(GS::GAME));
-        EXPECT_EQ(keys_of(platform.held()), "") << "lifted, the stick holds nothing";
+        EXPECT_EQ(keys_of(held()), "") << "lifted, the stick holds nothing";
     }
 }
 
-TEST_F(TouchPlatform, BothSticksAtOnceAndOnlyInPlay) {
+TEST_P(TouchPlatform, BothSticksAtOnceAndOnlyInPlay) {
     finger(SDL_FINGERDOWN, 1, {150, 300});
     finger(SDL_FINGERDOWN, 2, {800, 300});
     finger(SDL_FINGERMOTION, 1, {90, 300});
     finger(SDL_FINGERMOTION, 2, {800, 360});
     poll_keys(on(GS::GAME));
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::A, Key::Down})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::A, Key::Down})));
     poll_keys(on(GS::PAUSE));
-    EXPECT_EQ(keys_of(platform.held()), "") << "paused, the sticks hold nothing";
+    EXPECT_EQ(keys_of(held()), "") << "paused, the sticks hold nothing";
     poll_keys(on(GS::GAME));
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::A, Key::Down})));
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::A, Key::Down})));
     finger(SDL_FINGERUP, 1, {90, 300});
     finger(SDL_FINGERUP, 2, {800, 360});
     poll_keys(on(GS::GAME));
 }
 
-TEST_F(TouchPlatform, ATapOnALineOrButtonPressesWhatTheKeyboardWould) {
+TEST_P(TouchPlatform, ATapOnALineOrButtonPressesWhatTheKeyboardWould) {
     PadView menu3 = on(GS::MENU);
     menu3.menu_idx = 3;
     PadView set1 = on(GS::SETTINGS);
@@ -177,10 +134,10 @@ TEST_F(TouchPlatform, ATapOnALineOrButtonPressesWhatTheKeyboardWould) {
     }
 }
 
-TEST_F(TouchPlatform, SettingsValuesChangeByTheirButtonsAndBySwipes) {
+TEST_P(TouchPlatform, SettingsValuesChangeByTheirButtonsAndBySwipes) {
     PadView set0 = on(GS::SETTINGS);
     std::vector<TouchButton> rows;
-    for (const TouchButton& b : touch_buttons(set0, w(), h()))
+    for (const TouchButton& b : touch_buttons(set0, frame_w(), frame_h()))
         if (b.settings_row >= 0) rows.push_back(b);
     ASSERT_EQ(rows.size(), 2u * 5u) << "a − and a + on each line";
     struct Case { const char* what; int cursor; Pt from, to; Keys want; };
@@ -203,11 +160,11 @@ TEST_F(TouchPlatform, SettingsValuesChangeByTheirButtonsAndBySwipes) {
     }
 }
 
-TEST_F(TouchPlatform, TheBestiaryTabsAreTappedOnTheirNamesSwipedAndScrolledByDragging) {
+TEST_P(TouchPlatform, TheBestiaryTabsAreTappedOnTheirNamesSwipedAndScrolledByDragging) {
     // Across the header line from left to right, each tab is met once, in order, and at the
     // right edge the Back button.
     std::vector<Key> met;
-    for (int x = 0; x < w(); x += 3) {
+    for (int x = 0; x < frame_w(); x += 3) {
         const Keys k = tap(on(GS::BESTIARY), {static_cast<double>(x), 58});
         ASSERT_LE(k.size(), 1u);
         if (!k.empty() && (met.empty() || met.back() != k[0])) met.push_back(k[0]);
@@ -229,7 +186,7 @@ TEST_F(TouchPlatform, TheBestiaryTabsAreTappedOnTheirNamesSwipedAndScrolledByDra
     }
 }
 
-TEST_F(TouchPlatform, PlayButtonsAndTheMeleeTapHoldTheirKeysForOneSnapshot) {
+TEST_P(TouchPlatform, PlayButtonsAndTheMeleeTapHoldTheirKeysForOneSnapshot) {
     PadView play = on(GS::GAME);
     play.weapon = 0;
     play.owned_weapons = 0b0101;  // pistol and minigun
@@ -247,40 +204,40 @@ TEST_F(TouchPlatform, PlayButtonsAndTheMeleeTapHoldTheirKeysForOneSnapshot) {
         const Pt at = button_of(c.view, c.button);
         finger(SDL_FINGERDOWN, 4, at);
         poll_keys(c.view);
-        EXPECT_EQ(keys_of(platform.held()), keys_of(c.want));
-        EXPECT_EQ(keys_of(platform.held()), "") << "one snapshot, even while the finger stays";
+        EXPECT_EQ(keys_of(held()), keys_of(c.want));
+        EXPECT_EQ(keys_of(held()), "") << "one snapshot, even while the finger stays";
         finger(SDL_FINGERUP, 4, at);
         poll_keys(c.view);
-        EXPECT_EQ(keys_of(platform.held()), "");
+        EXPECT_EQ(keys_of(held()), "");
     }
 
     // The melee tap swings the way last aimed, up before any aim.
     EXPECT_EQ(tap(play, {700, 300}), Keys{});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::RCtrl, Key::Up})));
-    EXPECT_EQ(keys_of(platform.held()), "");
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::RCtrl, Key::Up})));
+    EXPECT_EQ(keys_of(held()), "");
     gesture(play, {700, 300}, {640, 360});  // aimed down-left, then let go
-    platform.held();
+    held();
     EXPECT_EQ(tap(play, {760, 200}), Keys{});
-    EXPECT_EQ(keys_of(platform.held()), keys_of(held_of({Key::RCtrl, Key::Down, Key::Left})));
-    // A thumb resting without a drag is no tap.
-    finger(SDL_FINGERDOWN, 5, {700, 300});
+    EXPECT_EQ(keys_of(held()), keys_of(held_of({Key::RCtrl, Key::Down, Key::Left})));
+    // A thumb resting without a drag is no tap: lifted 400 ms after it landed.
+    const Uint32 landed = SDL_GetTicks();
+    finger(SDL_FINGERDOWN, 5, {700, 300}, landed);
     poll_keys(play);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    finger(SDL_FINGERUP, 5, {700, 300});
+    finger(SDL_FINGERUP, 5, {700, 300}, landed + 400);
     poll_keys(play);
-    EXPECT_EQ(keys_of(platform.held()), "");
+    EXPECT_EQ(keys_of(held()), "");
 }
 
-TEST_F(TouchPlatform, TheControlsShowFromATouchUntilAKeyAndTheMouseSdlMakesOfATouchIsDropped) {
-    EXPECT_FALSE(platform.touch().shown());
+TEST_P(TouchPlatform, TheControlsShowFromATouchUntilAKeyAndTheMouseSdlMakesOfATouchIsDropped) {
+    EXPECT_FALSE(front().touch().shown());
     tap(on(GS::GAME), {300, 300});
-    EXPECT_TRUE(platform.touch().shown());
-    brakka::testing::push_key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
+    EXPECT_TRUE(front().touch().shown());
+    brakka::testing::key_down(SDL_SCANCODE_D, SDLK_d);
     poll_keys(on(GS::GAME));
-    EXPECT_FALSE(platform.touch().shown()) << "a key press hides them";
+    EXPECT_FALSE(front().touch().shown()) << "a key press hides them";
     finger(SDL_FINGERDOWN, 9, {300, 300});
     poll_keys(on(GS::GAME));
-    EXPECT_TRUE(platform.touch().shown()) << "the next touch shows them";
+    EXPECT_TRUE(front().touch().shown()) << "the next touch shows them";
     finger(SDL_FINGERUP, 9, {300, 300});
 
     // SDL's mouse made from a touch is taken and ignored; a real mouse's is not touch's.
@@ -289,12 +246,7 @@ TEST_F(TouchPlatform, TheControlsShowFromATouchUntilAKeyAndTheMouseSdlMakesOfATo
     struct Case { Uint32 type; bool from_touch; };
     for (const Case c : {Case{SDL_MOUSEBUTTONDOWN, true}, Case{SDL_MOUSEBUTTONUP, true}, Case{SDL_MOUSEMOTION, true},
                          Case{SDL_MOUSEBUTTONDOWN, false}, Case{SDL_MOUSEMOTION, false}}) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = c.type;
-        if (c.type == SDL_MOUSEMOTION) e.motion.which = c.from_touch ? SDL_TOUCH_MOUSEID : 0;
-        else e.button.which = c.from_touch ? SDL_TOUCH_MOUSEID : 0;
-        EXPECT_EQ(t.handle(e, on(GS::MENU), 960, 540, out), c.from_touch) << c.type;
+        EXPECT_EQ(t.handle(mouse_event(c.type, c.from_touch), on(GS::MENU), 960, 540, out), c.from_touch) << c.type;
     }
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(t.shown()) << "only a finger shows the controls";
@@ -335,13 +287,8 @@ TEST(TouchDraw, TheControlsDrawOnlyWhileShownAndOnlyTheirOwnScreens) {
         RecordingCanvas canvas(960, 540);
         t.draw(canvas, on(c.state));
         EXPECT_TRUE(canvas.calls.empty()) << "never touched: nothing drawn";
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_FINGERDOWN;
-        e.tfinger.x = 0.05f;
-        e.tfinger.y = 0.02f;
         std::vector<Event> out;
-        t.handle(e, on(GS::MENU), 960, 540, out);
+        t.handle(finger_event(SDL_FINGERDOWN, 1, 0.05f, 0.02f), on(GS::MENU), 960, 540, out);
         t.draw(canvas, on(c.state));
         int rings = 0;
         for (const DrawCall& d : canvas.calls) rings += d.kind == DrawCall::Kind::BlendRing;
@@ -362,13 +309,8 @@ TEST(TouchRumble, AHitIsFeltOnlyByATouchPlayer) {
     EXPECT_EQ(t.feel(v).ms, 0u);
     v.hp = 90;
     EXPECT_EQ(t.feel(v).ms, 0u) << "controls hidden: nobody touches";
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.x = 0.3f;
-    e.tfinger.y = 0.5f;
     std::vector<Event> out;
-    t.handle(e, v, 960, 540, out);
+    t.handle(finger_event(SDL_FINGERDOWN, 1, 0.3f, 0.5f), v, 960, 540, out);
     v.hp = 80;
     EXPECT_EQ(t.feel(v), (Rumble{HIT_RUMBLE, HIT_RUMBLE_MS}));
     v.lives = 2;
@@ -376,14 +318,10 @@ TEST(TouchRumble, AHitIsFeltOnlyByATouchPlayer) {
     EXPECT_EQ(t.feel(v), (Rumble{LIFE_RUMBLE, LIFE_RUMBLE_MS}));
 }
 
-TEST_F(TouchPlatform, EveryScreenAndThePlayAreReachableByFingersAlone) {
-    TestGame t(12345, w(), h());
+TEST_P(TouchPlatform, EveryScreenAndThePlayAreReachableByFingersAlone) {
+    TestGame t(12345, frame_w(), frame_h());
     Game& g = t.g;
-    auto frame = [&] {
-        std::vector<Event> evs;
-        platform.poll(evs, pad_view(g));
-        t.step(evs, platform.held());
-    };
+    auto frame = [&] { PlatformFixture::frame(t); };
     auto touch = [&](Pt from, Pt to) {
         finger(SDL_FINGERDOWN, 11, from);
         frame();
@@ -393,7 +331,7 @@ TEST_F(TouchPlatform, EveryScreenAndThePlayAreReachableByFingersAlone) {
         frame();
     };
     auto tap_at = [&](Pt p) { touch(p, p); };
-    auto menu_line = [&](int i) { return Pt{w() / 2.0 - 30, 252.0 + 36 * i}; };
+    auto menu_line = [&](int i) { return Pt{frame_w() / 2.0 - 30, 252.0 + 36 * i}; };
     auto tap_button = [&](std::string_view label) { tap_at(button_of(pad_view(g), label)); };
 
     tap_at(menu_line(1));

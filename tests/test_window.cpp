@@ -6,31 +6,13 @@
 
 #include "platform/desktop/icon.h"
 #include "platform/desktop/window.h"
+#include "platform_fixture.h"
 
 using namespace brakka;
 
 namespace {
 
-// The real platform layer on the dummy video driver, fed through SDL's own event queue.
-class WindowPlatform : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(platform.init()) << platform.error(); }
-
-    std::vector<Event> poll() {
-        std::vector<Event> evs;
-        platform.poll(evs);
-        return evs;
-    }
-    // The keys one poll presses.
-    std::vector<Key> poll_keys() {
-        std::vector<Key> out;
-        for (const Event& e : poll())
-            if (e.type == Event::Type::KeyDown) out.push_back(e.key);
-        return out;
-    }
-
-    Platform platform;
-};
+using WindowPlatform = brakka::testing::PlatformFixture;
 
 }  // namespace
 
@@ -45,19 +27,12 @@ TEST(WindowKeys, F11AndAltEnterToggleFullscreenAndNothingElseDoes) {
 }
 
 TEST_F(WindowPlatform, FullscreenKeysNeverReachTheGame) {
-    auto key = [](SDL_Keycode k, Uint16 mod) {
-        SDL_Event ev;
-        SDL_zero(ev);
-        ev.type = SDL_KEYDOWN;
-        ev.key.keysym.sym = k;
-        ev.key.keysym.mod = mod;
-        SDL_PushEvent(&ev);
-    };
+    using brakka::testing::label_down;
     poll();
-    key(SDLK_F11, KMOD_NONE);
-    key(SDLK_RETURN, KMOD_LALT);
-    key(SDLK_F11, KMOD_NONE);
-    key(SDLK_RETURN, KMOD_NONE);
+    label_down(SDLK_F11);
+    label_down(SDLK_RETURN, KMOD_LALT);
+    label_down(SDLK_F11);
+    label_down(SDLK_RETURN);
     EXPECT_EQ(poll_keys(), std::vector<Key>{Key::Return});
 }
 

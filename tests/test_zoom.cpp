@@ -14,27 +14,20 @@
 #include "platform/desktop/server_scale.h"
 #include "platform/desktop/window.h"
 #include "platform/present/zoom.h"
+#include "platform_fixture.h"
 #include "scoped_env.h"
 #include "shell/shell.h"
 #include "test_game.h"
 
 using namespace brakka;
 using brakka::testing::crowd;
+using brakka::testing::FrontEndKind;
 using brakka::testing::held_of;
+using brakka::testing::label_down;
+using brakka::testing::PlatformFixture;
 using brakka::testing::ScopedEnv;
 
 namespace {
-
-void push_key(SDL_Keycode k, Uint16 mod, Uint8 repeat = 0) {
-    SDL_Event ev{};
-    ev.type = SDL_KEYDOWN;
-    ev.key.state = SDL_PRESSED;
-    ev.key.repeat = repeat;
-    ev.key.keysym.sym = k;
-    ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-    ev.key.keysym.mod = mod;
-    ASSERT_EQ(SDL_PushEvent(&ev), 1);
-}
 
 // Sets the window's size and polls until the platform has heard of it; returns what the game saw
 // and resizes the canvas as the game would.
@@ -177,28 +170,15 @@ TEST(ZoomBounds, AResizeKeepsTheScaleAskedForAsFarAsTheWindowAllows) {
 
 namespace {
 
-// The real platform on the dummy video driver (its window surface is readable), started at
-// BRAKKA_SCALE=1 so the machine's desktop plays no part.
-class ZoomPlatform : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ScopedEnv scale("BRAKKA_SCALE", "1");
-        ASSERT_TRUE(platform.init()) << platform.error();
-        ASSERT_EQ(platform.scale(), 1);
-        std::vector<Event> evs;
-        platform.poll(evs);
-    }
-    std::vector<Event> poll() {
-        std::vector<Event> evs;
-        platform.poll(evs);
-        return evs;
-    }
-    Platform platform;
-};
+// The desktop's window on the dummy video driver: its surface is readable.
+using ZoomPlatform = PlatformFixture;
 
 }  // namespace
 
 TEST_F(ZoomPlatform, TheGameSeesAZoomOnlyAsAResizeToItsNewFrame) {
+    Platform& platform = desktop();
+    ASSERT_EQ(platform.scale(), 1);
+    poll();
     ASSERT_EQ(resizes(size_window(platform, 1920, 1080)), (std::vector<std::pair<int, int>>{{1920, 1080}}));
     struct Step { SDL_Keycode k; Uint16 mod; Uint8 repeat; int scale; std::vector<std::pair<int, int>> seen; };
     const Step steps[] = {
@@ -211,7 +191,7 @@ TEST_F(ZoomPlatform, TheGameSeesAZoomOnlyAsAResizeToItsNewFrame) {
         {SDLK_KP_MINUS, KMOD_LCTRL, 0, 1, {}},               // refused: below 1
     };
     for (const Step& s : steps) {
-        push_key(s.k, s.mod, s.repeat);
+        label_down(s.k, s.mod, s.repeat);
         const std::vector<Event> evs = poll();
         EXPECT_EQ(resizes(evs), s.seen) << s.k;
         for (const Event& e : evs) EXPECT_NE(e.type, Event::Type::KeyDown) << "the game saw zoom key " << s.k;
@@ -224,8 +204,8 @@ TEST_F(ZoomPlatform, TheGameSeesAZoomOnlyAsAResizeToItsNewFrame) {
         EXPECT_EQ(h, 1080) << "the window keeps its size";
     }
     // The same keys without Ctrl are the settings' and reach the game.
-    push_key(SDLK_EQUALS, KMOD_NONE);
-    push_key(SDLK_MINUS, KMOD_NONE);
+    label_down(SDLK_EQUALS);
+    label_down(SDLK_MINUS);
     const std::vector<Event> evs = poll();
     ASSERT_EQ(evs.size(), 2u);
     EXPECT_EQ(evs[0].key, Key::Equals);
@@ -234,6 +214,9 @@ TEST_F(ZoomPlatform, TheGameSeesAZoomOnlyAsAResizeToItsNewFrame) {
 }
 
 TEST_F(ZoomPlatform, AWindowResizeKeepsTheScaleOrTakesTheLargestThatFits) {
+    Platform& platform = desktop();
+    ASSERT_EQ(platform.scale(), 1);
+    poll();
     size_window(platform, 1920, 1080);
     ASSERT_TRUE(platform.zoom_to(2));
     EXPECT_EQ(resizes(poll()), (std::vector<std::pair<int, int>>{{960, 540}}));
@@ -318,12 +301,12 @@ void expect_zoomed_path(const Platform& p) {
 }
 
 // Plays a fixed script (the title menu, the settings, a crowded run with rings, the dimmed pause)
-// in the real platform's window of win_w × win_h at scale s, and takes the window's pixels after
-// the presents that follow a change.
-std::vector<Picture> play_script(int win_w, int win_h, int s, Uint32& black) {
-    ScopedEnv scale("BRAKKA_SCALE", "1");
-    Platform p;
-    EXPECT_TRUE(p.init()) << p.error();
+// in a new desktop window of win_w × win_h at scale s, and takes the window's pixels after the
+// presents that follow a change.
+std::vector<Picture> play_script(PlatformFixture& f, int win_w, int win_h, int s, Uint32& black) {
+    f.open(FrontEndKind::desktop);
+    if (::testing::Test::HasFatalFailure()) return {};
+    Platform& p = f.desktop();
     size_window(p, win_w, win_h);
     if (s > 1) {
         EXPECT_TRUE(p.zoom_to(s));
@@ -358,21 +341,23 @@ std::vector<Picture> play_script(int win_w, int win_h, int s, Uint32& black) {
     return shots;
 }
 
+using ZoomPixels = PlatformFixture;
+
 }  // namespace
 
 // Only the changed tiles are copied each present, so any place missed would leave a stale block.
-TEST(ZoomPixels, AtTwoAndThreeTheWindowShowsTheFrameWithEveryPixelAnExactBlockAndBlackEdges) {
+TEST_F(ZoomPixels, AtTwoAndThreeTheWindowShowsTheFrameWithEveryPixelAnExactBlockAndBlackEdges) {
     // A frame of 962 x 541: the scaled windows below leave a strip at the right and the bottom.
     constexpr int FW = 962, FH = 541;
     Uint32 black = 0;
-    const std::vector<Picture> ref = play_script(FW, FH, 1, black);
+    const std::vector<Picture> ref = play_script(*this, FW, FH, 1, black);
     ASSERT_FALSE(ref.empty());
     ASSERT_EQ(ref[0].w, FW);
     struct Case { int s, extra_w, extra_h; };
     for (const Case& c : {Case{2, 1, 1}, Case{3, 2, 2}, Case{2, 0, 0}}) {
         const int ww = FW * c.s + c.extra_w, wh = FH * c.s + c.extra_h;
         Uint32 edge = 1;
-        const std::vector<Picture> shots = play_script(ww, wh, c.s, edge);
+        const std::vector<Picture> shots = play_script(*this, ww, wh, c.s, edge);
         ASSERT_EQ(shots.size(), ref.size());
         for (std::size_t i = 0; i < shots.size(); ++i) {
             const Picture& win = shots[i];
@@ -395,10 +380,8 @@ TEST(ZoomPixels, AtTwoAndThreeTheWindowShowsTheFrameWithEveryPixelAnExactBlockAn
 
 // Zooming in and out in the same window: after each zoom and present, the window is the new
 // frame in blocks and everything past it black (the strips a larger frame had drawn on too).
-TEST(ZoomPixels, AfterEachZoomTheWindowShowsTheNewFrameAndBlackPastIt) {
-    ScopedEnv scale("BRAKKA_SCALE", "1");
-    Platform p;
-    ASSERT_TRUE(p.init()) << p.error();
+TEST_F(ZoomPixels, AfterEachZoomTheWindowShowsTheNewFrameAndBlackPastIt) {
+    Platform& p = desktop();
     size_window(p, 1925, 1083);
     ManualClock clock;
     SilentSound sound;
