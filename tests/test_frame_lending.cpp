@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,7 @@
 #include "platform/desktop/window.h"
 #include "platform/draw/sdl_canvas.h"
 #include "platform/text/fonts.h"
-#include "scoped_env.h"
-#include "sdl_suite.h"
+#include "platform_fixture.h"
 
 using namespace brakka;
 
@@ -72,9 +72,11 @@ private:
     std::vector<Uint8> read_;
 };
 
-class FrameLending : public brakka::testing::SdlSuite {
+class FrameLending : public brakka::testing::NoFrontEnd {
 protected:
     void SetUp() override {
+        NoFrontEnd::SetUp();
+        fonts_.emplace();  // once SDL_ttf is up
         window_ = SDL_CreateWindow("lending", 0, 0, 200, 120, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         ASSERT_NE(SDL_GetWindowSurface(window_), nullptr) << SDL_GetError();
@@ -82,16 +84,18 @@ protected:
     }
     void TearDown() override {
         if (window_) SDL_DestroyWindow(window_);
+        fonts_.reset();
+        NoFrontEnd::TearDown();
     }
     SDL_Window* window_ = nullptr;
-    FontSet fonts_;
+    std::optional<FontSet> fonts_;
 };
 
 }  // namespace
 
 TEST_F(FrameLending, AZoomedCanvasDrawsInTheLentFrameOfItsSize) {
     FakeLender lender(1000);
-    SdlCanvas canvas(window_, fonts_);
+    SdlCanvas canvas(window_, *fonts_);
     canvas.borrow_frames(&lender);
     canvas.set_scale(2);
     ASSERT_FALSE(lender.asked.empty());
@@ -131,7 +135,7 @@ TEST_F(FrameLending, EveryDrawingCallWaitsUntilTheLastFrameWasRead) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (recorded ? ", recorded frames" : ", drawn at once"));
             FakeLender lender(1000);
-            SdlCanvas canvas(window_, fonts_);
+            SdlCanvas canvas(window_, *fonts_);
             canvas.set_skip_identical(recorded);
             canvas.borrow_frames(&lender);
             canvas.set_scale(2);
@@ -150,7 +154,7 @@ TEST_F(FrameLending, EveryDrawingCallWaitsUntilTheLastFrameWasRead) {
 
 TEST_F(FrameLending, ASizeTheLenderRefusesIsDrawnOnTheCanvassOwnAndLentAgainWhenItFits) {
     FakeLender lender(80);  // lends 66 x 40 (scale 3), refuses 100 x 60 (scale 2)
-    SdlCanvas canvas(window_, fonts_);
+    SdlCanvas canvas(window_, *fonts_);
     canvas.borrow_frames(&lender);
     canvas.set_scale(2);
     ASSERT_NE(canvas.surface(), nullptr);
@@ -175,7 +179,7 @@ TEST_F(FrameLending, ASizeTheLenderRefusesIsDrawnOnTheCanvassOwnAndLentAgainWhen
 // the whole next frame on its own surface, which presenting then sends in full.
 TEST_F(FrameLending, AfterTheLenderIsGivenUpTheWholeFrameIsDrawnOnTheCanvassOwn) {
     auto lender = std::make_unique<FakeLender>(1000);
-    SdlCanvas canvas(window_, fonts_);
+    SdlCanvas canvas(window_, *fonts_);
     canvas.borrow_frames(lender.get());
     canvas.set_scale(2);
     canvas.fill({0, 0, 0});
@@ -203,10 +207,10 @@ TEST_F(FrameLending, AfterTheLenderIsGivenUpTheWholeFrameIsDrawnOnTheCanvassOwn)
 // the frame while the game runs. Its error about the next present must neither end the program
 // (what Xlib does by default) nor leave the window stale: the zoom goes on with the blocks
 // copied here, every pixel right.
-TEST(ServerScaleErrors, AnErrorAboutAPresentFallsBackToCopyingTheBlocks) {
-    const brakka::testing::ScopedEnv scale("BRAKKA_SCALE", "1");
-    Platform p;
-    ASSERT_TRUE(p.init()) << p.error();
+using ServerScaleErrors = brakka::testing::PlatformFixture;
+
+TEST_F(ServerScaleErrors, AnErrorAboutAPresentFallsBackToCopyingTheBlocks) {
+    Platform& p = desktop();
     if (!p.server_scale()) GTEST_SKIP() << "no X server here that scales a frame";
     std::vector<Event> events;
     // Room for the smallest frame at 2, at the top left of the screen, which then holds all of
