@@ -194,6 +194,10 @@ step('the canvas follows the page\'s size', async () => {
   await waitStatus(page, (s) => s.width === 1200 && s.height === 800 && s.scale === 1, 'zoom 1 on a 1200 x 800 canvas');
   await page.setViewport({ width: 1400, height: 800, deviceScaleFactor: 2 });
   await waitStatus(page, (s) => s.width === 1400 && s.height === 800 && s.scale === 2, 'zoom 2 with a 1400 x 800 frame');
+  // The pixel ratio alone changes (a window moved to another screen): no resize comes, and the
+  // page follows all the same.
+  await page.setViewport({ width: 1400, height: 800, deviceScaleFactor: 1 });
+  await waitStatus(page, (s) => s.width === 1400 && s.height === 800 && s.scale === 1, 'zoom 1 at ratio 1');
   await page.close();
 });
 

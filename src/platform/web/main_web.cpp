@@ -3,6 +3,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -21,24 +23,18 @@ namespace {
 
 // clang-format off
 // True when the page's size or pixel ratio may have changed since the last call (and at the
-// first): the page is read again only then, since a read may make the browser lay it out.
+// first): the size is read again only then, since reading it may make the browser lay the page
+// out. The ratio is cheap to read, and can change with no resize (a window moved to another
+// screen), so it is compared at every call.
 EM_JS(int, page_changed, (), {
     var w = Module['brakkaWatch'];
     if (!w) {
-        w = Module['brakkaWatch'] = {changed: true};
-        var mark = function() { w.changed = true; };
-        window.addEventListener('resize', mark);
-        // A pixel ratio can change with no resize: a window moved to another screen.
-        var watchRatio = function() {
-            matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function() {
-                mark();
-                watchRatio();
-            }, {once: true});
-        };
-        if (window.matchMedia) watchRatio();
+        w = Module['brakkaWatch'] = {resized: true, ratio: 0};
+        window.addEventListener('resize', function() { w.resized = true; });
     }
-    var changed = w.changed;
-    w.changed = false;
+    var changed = w.resized || w.ratio !== window.devicePixelRatio;
+    w.resized = false;
+    w.ratio = window.devicePixelRatio;
     return changed ? 1 : 0;
 });
 EM_JS(double, page_css_width, (), { return window.innerWidth; });
@@ -66,6 +62,8 @@ PageSize page_now() {
 }
 
 std::uint64_t now_ns() { return static_cast<std::uint64_t>(emscripten_get_now() * 1e6); }
+
+constexpr std::size_t WASM_PAGE = 65536;
 
 const char* screen_name(GS s) {
     switch (s) {
@@ -137,18 +135,21 @@ void frame(void* arg) {
 }  // namespace
 }  // namespace brakka
 
-// What the page's tests read of the running game, as one line of JSON.
+// What the page's tests read of the running game, as one line of JSON; with the module's memory
+// and the part of it malloc has handed out, for the soak run.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
     using namespace brakka;
     WebRun& run = *static_cast<WebRun*>(arg);
     const Game& g = *run.game;
-    char line[256];
+    char line[384];
     std::snprintf(line, sizeof line,
                   "{\"screen\":\"%s\",\"frames\":%ld,\"x\":%.3f,\"y\":%.3f,\"bullets\":%zu,\"wave\":%d,"
-                  "\"width\":%d,\"height\":%d,\"scale\":%d,\"touch\":%s,\"tab\":%d,\"volume\":%.2f}",
+                  "\"width\":%d,\"height\":%d,\"scale\":%d,\"touch\":%s,\"tab\":%d,\"volume\":%.2f,"
+                  "\"memory\":%zu,\"heap_used\":%zu}",
                   screen_name(g.state), run.frames, g.player.x, g.player.y, g.bullets.size(), g.wave,
                   run.platform.canvas().width(), run.platform.canvas().height(), run.platform.scale(),
-                  run.platform.touch().shown() ? "true" : "false", g.tab_idx, g.settings.master_vol);
+                  run.platform.touch().shown() ? "true" : "false", g.tab_idx, g.settings.master_vol,
+                  __builtin_wasm_memory_size(0) * WASM_PAGE, static_cast<std::size_t>(mallinfo().uordblks));
     run.status = line;
     return run.status.c_str();
 }

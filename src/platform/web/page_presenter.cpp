@@ -23,9 +23,7 @@ EM_JS(void, page_canvas_size, (int w, int h, double css_w, double css_h), {
 // replaces that buffer, and a new frame moves the pixels, so the view is made again then.
 EM_JS(void, page_put, (const void* pixels, int w, int h, const int* rects, int n), {
     var p = Module['brakkaPresent'] || (Module['brakkaPresent'] = {});
-    // Desynchronized: the canvas's frames go to the compositor on their own, not with the
-    // page's (no whole-canvas copy at each of the page's commits).
-    if (!p.ctx) p.ctx = Module['canvas'].getContext('2d', {alpha: false, desynchronized: true});
+    if (!p.ctx) p.ctx = Module['canvas'].getContext('2d', {alpha: false});
     if (!p.image || p.image.data.buffer !== HEAPU8.buffer || p.pixels !== pixels || p.image.width !== w ||
         p.image.height !== h) {
         p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
