@@ -257,7 +257,7 @@ TEST(TouchLayout, NoTwoButtonsOverlapAndPlayKeepsOutOfTheHud) {
     for (const Size s : {Size{640, 360}, Size{800, 360}, Size{960, 540}, Size{1920, 1080}}) {
         for (GS state : {GS::GAME, GS::PAUSE, GS::OVER, GS::SETTINGS, GS::BESTIARY, GS::ACH}) {
             SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " screen " + std::to_string(static_cast<int>(state)));
-            const std::vector<TouchButton> b = touch_buttons(on(state), s.w, s.h);
+            const TouchButtons b = touch_buttons(on(state), s.w, s.h);
             for (std::size_t i = 0; i < b.size(); ++i) {
                 EXPECT_GE(b[i].x - b[i].r, 0);
                 EXPECT_LE(b[i].x + b[i].r, s.w);

@@ -53,10 +53,10 @@ int downs(int from, int to, int n) { return static_cast<int>(py_mod(static_cast<
 int stick_radius(int h) { return std::max(24, h * 12 / 100); }
 int stick_dead_zone(int h) { return std::max(6, stick_radius(h) / 4); }
 
-std::vector<TouchButton> touch_buttons(const PadView& view, int w, int h) {
+TouchButtons touch_buttons(const PadView& view, int w, int h) {
     using K = TouchAction::Kind;
     const int r = button_radius(h);
-    std::vector<TouchButton> b;
+    TouchButtons b;
     switch (view.state) {
         case GS::GAME:
             // The HUD holds the top left down to about a third of the height and two lines at

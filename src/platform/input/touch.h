@@ -9,6 +9,9 @@
 // keys an overlay names.
 #include <SDL.h>
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -19,6 +22,7 @@
 #include "platform/input/gamepad.h"
 #include "platform/input/pad_view.h"
 #include "platform/input/rumble.h"
+#include "screens/settings.h"
 
 namespace brakka {
 
@@ -38,8 +42,30 @@ struct TouchButton {
     int settings_row = -1;  // a settings row's − and +: the row is selected first
 };
 
+// The most buttons a screen has: the settings' − and + on every row, and Back.
+inline constexpr std::size_t MAX_TOUCH_BUTTONS = 2 * static_cast<std::size_t>(SETTINGS_COUNT) + 1;
+
+// A screen's buttons, held in place: the controls are laid out anew at every frame they are
+// drawn, and a frame allocates nothing.
+class TouchButtons {
+public:
+    void push_back(const TouchButton& b) {
+        assert(n_ < at_.size());
+        at_[n_++] = b;
+    }
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    const TouchButton& operator[](std::size_t i) const { return at_[i]; }
+    const TouchButton* begin() const { return at_.data(); }
+    const TouchButton* end() const { return at_.data() + n_; }
+
+private:
+    std::array<TouchButton, MAX_TOUCH_BUTTONS> at_{};
+    std::size_t n_ = 0;
+};
+
 // The buttons of the screen `view` shows on a frame of w × h.
-std::vector<TouchButton> touch_buttons(const PadView& view, int w, int h);
+TouchButtons touch_buttons(const PadView& view, int w, int h);
 
 // A stick's size on a frame h pixels high: its ring's radius, and the dead zone in its middle.
 int stick_radius(int h);
