@@ -47,7 +47,7 @@ kib() { awk -v b="$1" 'BEGIN { printf "%.0f KiB", b / 1024 }'; }
 # serve NAME DIR: a local server for DIR; its URL goes to urls.
 urls=()
 serve() {
-    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$2" >"$work/server-$1.log" 2>&1 &
+    python3 -u "$here/serve.py" "$2" >"$work/server-$1.log" 2>&1 &
     server_pid+=" $!"
     local port=""
     for _ in $(seq 100); do
@@ -83,7 +83,7 @@ const ratio = (n) => {
   return (two.busy / one.busy).toFixed(2);
 };
 out += '\nMain thread at ratio 2 against ratio 1: ' + names.map((n) => `${label(n)} ${ratio(n)} ×`).join(', ') + '.\n\n';
-out += '| Cold load (960 × 540, median of ' + j.loads + ') | ' + names.map(label).join(' | ') + ' |\n';
+out += '| Cold load (960 × 540, median of ' + j.loads + '; gzip as a web server sends) | ' + names.map(label).join(' | ') + ' |\n';
 out += '|---|' + names.map(() => '---:').join('|') + '|\n';
 out += '| start of loading to the first frame | ' +
   names.map((n) => `${j.loads_ms[n].median_ms.toFixed(0)} ms (${j.loads_ms[n].min_ms.toFixed(0)}–${j.loads_ms[n].max_ms.toFixed(0)})`).join(' | ') + ' |\n';
@@ -96,8 +96,12 @@ for (const k of Object.keys(phaseNames)) {
   if (!withPhases.some((n) => k in j.loads_ms[n].phases)) continue;
   out += `| ${phaseNames[k]} | ` + names.map((n) => (j.loads_ms[n].phases && k in j.loads_ms[n].phases ? `${j.loads_ms[n].phases[k].toFixed(1)} ms` : '—')).join(' | ') + ' |\n';
 }
+const p = j.phone_loads_ms;
+out += `| on the phone (CPU / 4) over a slow mobile network: start of loading to the first frame (median of ${p[names[0]].count}) | ` +
+  names.map((n) => `${p[n].median_ms.toFixed(0)} ms (${p[n].min_ms.toFixed(0)}–${p[n].max_ms.toFixed(0)})`).join(' | ') + ' |\n';
 if (names.length > 1)
-  out += `\nCold load against the baseline: ${(j.loads_ms.this.median_ms / j.loads_ms.baseline.median_ms * 100).toFixed(0)} %.\n`;
+  out += `\nCold load against the baseline: ${(j.loads_ms.this.median_ms / j.loads_ms.baseline.median_ms * 100).toFixed(0)} % ` +
+    `here, ${(p.this.median_ms / p.baseline.median_ms * 100).toFixed(0)} % on the phone.\n`;
 process.stdout.write(out);
 JS
 )
@@ -140,8 +144,9 @@ $BEGIN
 ## In a web page
 
 The same game built with emscripten (\`scripts/web.sh\`) and served as a static page. Measured by
-\`tests/web/measure.sh\` on this project's 2-core build machine (shared with other builds while
-it ran), headless Chromium and Node from Debian.
+\`tests/web/measure.sh\` on this project's 2-core build machine, headless Chromium and Node from
+Debian. The machine is shared: a busy moment moves every figure, so each setting takes turns
+between the pages in one run.
 
 | Page weight | raw | gzip -9 |
 |---|---:|---:|

@@ -3,9 +3,10 @@
 // second, in wave 1 of a run, for pages side by side in one browser: 1920 x 1080 CSS pixels at
 // pixel ratios 1 and 2, and a phone (915 x 412 at 2.625, touch, the CPU slowed 4 times). Then
 // cold loads (a fresh browser context each) to the first frame, with the page's start-up phases
-// when it reports them.
+// when it reports them; and fewer on the phone, over a slow mobile network.
 //   node measure_page.js <seconds> <loads> <name>=<site url> [<name>=<site url> ...]
-// Prints one JSON object: { rows: [{page, setting, busy, fps}], loads: {page: {...}} }.
+// Prints one JSON object: { rows: [{page, setting, busy, fps}], loads_ms: {page: {...}},
+// phone_loads_ms: {page: {...}} }.
 'use strict';
 const puppeteer = require('puppeteer-core');
 
@@ -70,14 +71,26 @@ async function measurePlay(browser, site, setting) {
     fps: (s1.frames - s0.frames) / (t1 - t0), wave: s1.wave, screen: s1.screen };
 }
 
-async function measureLoads(browser, site, count) {
+// A phone as a player meets the page: its CPU slowed 4 times, on a slow mobile network
+// (Lighthouse's mobile settings: 150 ms there and back, 1.6 Mbit/s down, 750 kbit/s up).
+const PHONE_NETWORK = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
+async function measureLoads(browser, site, count, phone = false) {
   const firsts = [], phases = [];
   for (let i = 0; i < count; i++) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.setViewport({ width: 960, height: 540, deviceScaleFactor: 1 });
+    if (phone) {
+      await page.setViewport(settings[2].viewport);
+      const client = await page.target().createCDPSession();
+      await client.send('Network.enable');
+      await client.send('Network.emulateNetworkConditions', PHONE_NETWORK);
+      await client.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    } else {
+      await page.setViewport({ width: 960, height: 540, deviceScaleFactor: 1 });
+    }
     await page.goto(`${site.url}/index.html`);
-    await page.waitForFunction(() => window.Module && typeof Module.brakkaFirstFrame === 'number', { timeout: 30000 });
+    await page.waitForFunction(() => window.Module && typeof Module.brakkaFirstFrame === 'number', { timeout: 120000 });
     firsts.push(await page.evaluate(() => Module.brakkaFirstFrame));
     // A page that reports its phases does so a frame later (after what it left for then).
     await sleep(1000);
@@ -106,6 +119,17 @@ async function measureLoads(browser, site, count) {
   for (const site of pages) all[site.name] = [];
   for (let round = 0; round < loads; round++)
     for (const site of pages) all[site.name].push(await measureLoads(browser, site, 1));
+  // On the phone, fewer: each takes seconds.
+  const phoneAll = {};
+  for (const site of pages) phoneAll[site.name] = [];
+  for (let round = 0; round < Math.min(loads, 3); round++)
+    for (const site of pages) phoneAll[site.name].push(await measureLoads(browser, site, 1, true));
+  const phoneLoads = {};
+  for (const site of pages) {
+    const firsts = phoneAll[site.name].map((r) => r.median_ms).sort((a, b) => a - b);
+    phoneLoads[site.name] = { median_ms: firsts[Math.floor(firsts.length / 2)], min_ms: firsts[0],
+      max_ms: firsts[firsts.length - 1], count: firsts.length };
+  }
   for (const site of pages) {
     const runs = all[site.name];
     const firsts = runs.map((r) => r.median_ms).sort((a, b) => a - b);
@@ -120,7 +144,7 @@ async function measureLoads(browser, site, count) {
     }
   }
   await browser.close();
-  console.log(JSON.stringify({ seconds, loads, rows, loads_ms: loadTimes }));
+  console.log(JSON.stringify({ seconds, loads, rows, loads_ms: loadTimes, phone_loads_ms: phoneLoads }));
 })().catch((e) => {
   console.error(e);
   process.exit(1);
