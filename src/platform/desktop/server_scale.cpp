@@ -306,7 +306,6 @@ bool ServerScale::present(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL
     if (x_->refused || !frame || frame->format->BytesPerPixel != 4 || !same_layout(frame->format->format) ||
         !fit(frame->w, frame->h))
         return false;
-    if (s != x_->scale) x_->set_scale(s);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     // A window, frame or scale not seen before holds nothing of this frame.
@@ -320,6 +319,7 @@ bool ServerScale::present(SDL_Window* window, SdlCanvas& canvas, std::vector<SDL
     if (frame->pixels != x_->image->data && !scratch.empty()) wait_until_read();
     if (!scratch.empty() || fresh) {
         if (!x_->in_flight) x_->sent_from = NextRequest(x_->dpy);
+        if (s != x_->scale) x_->set_scale(s);  // a new scale: a fresh frame, sent whole
         for (const SDL_Rect& r : scratch) x_->send(frame, r, s);
         if (fresh) {
             x_->black(frame->w * s, 0, ww - frame->w * s, wh);
