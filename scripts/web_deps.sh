@@ -96,9 +96,14 @@ web_build_deps() {
     web_fetch_source freetype freetype
     web_fetch_source libsdl2-ttf ttf
     web_fetch_source libsdl2-mixer mixer
-    # Threads stay off: a page without cross-origin isolation has no shared memory for them.
+    # Threads stay off: a page without cross-origin isolation has no shared memory for them. The
+    # page presents the frame itself, so no renderer and no OpenGL (whose JavaScript side alone
+    # doubled brakka.js); nor the subsystems and drivers a page never uses.
     web_cmake_build sdl2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
-        -DSDL_THREADS=OFF
+        -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_HAPTIC=OFF \
+        -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_LOADSO=OFF -DSDL_MISC=OFF \
+        -DSDL_FILESYSTEM=OFF -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF \
+        -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
     # Only what TrueType rendering needs: no compressed fonts, no PNG glyphs, no shaping, and of
     # its modules only the TrueType driver, its tables and the anti-aliasing renderer.
     cp cmake/web/ftmodule.h "$freetype/include/freetype/config/ftmodule.h"
@@ -106,9 +111,10 @@ web_build_deps() {
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
     web_cmake_build sdl2_ttf "$ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
         -DSDL2TTF_INSTALL=ON
-    # Every clip is synthesised at start-up: no codec at all.
+    # Every clip is synthesised at start-up and handed over as samples: no codec at all (Ogg is
+    # SDL2MIXER_VORBIS in this version, and music from WAVE files is not needed either).
     web_cmake_build sdl2_mixer "$mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_INSTALL=ON \
         -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-        -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_WAVPACK=OFF
+        -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=OFF -DSDL2MIXER_WAVPACK=OFF
     touch "$stamp"
 }
