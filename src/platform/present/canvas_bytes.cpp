@@ -9,7 +9,7 @@ static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "canvas_px builds R, G, B, A in m
 void CanvasBytes::copy(const SDL_Surface* frame, const SDL_Rect& r) {
     for (int y = r.y; y < r.y + r.h; ++y) {
         const Uint32* src = row_of(const_cast<SDL_Surface*>(frame), y) + r.x;
-        std::uint32_t* dst = bytes_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + r.x;
+        std::uint32_t* dst = bytes_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + r.x;
         for (int x = 0; x < r.w; ++x) dst[x] = canvas_px(src[x]);
     }
 }
@@ -22,7 +22,8 @@ FrameUpdate CanvasBytes::update(SdlCanvas& canvas, bool whole) {
         if (f->w != w_ || f->h != h_) {
             w_ = f->w;
             h_ = f->h;
-            bytes_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0);
+            // Left unset (the web's libc++ has no make_unique_for_overwrite yet).
+            bytes_.reset(new std::uint32_t[static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_)]);
             whole = true;
         }
         u = whole ? FrameUpdate{} : frame_update(canvas, rects_);

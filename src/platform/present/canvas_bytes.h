@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/present/present.h"
@@ -24,14 +25,15 @@ public:
     // present, or all of it (`whole`, or a frame of another size). Returns what changed, for the
     // page to put, and starts the canvas's count of changes anew.
     FrameUpdate update(SdlCanvas& canvas, bool whole = false);
-    const std::uint32_t* data() const { return bytes_.data(); }
+    const std::uint32_t* data() const { return bytes_.get(); }
     int width() const { return w_; }
     int height() const { return h_; }
 
 private:
     void copy(const SDL_Surface* frame, const SDL_Rect& r);
 
-    std::vector<std::uint32_t> bytes_;
+    // Left unset when made: a new size is always copied whole before it is put.
+    std::unique_ptr<std::uint32_t[]> bytes_;
     int w_ = 0, h_ = 0;
     std::vector<SDL_Rect> rects_;
 };
