@@ -660,9 +660,13 @@ step('offline: after one visit a reload without the server reaches the title men
       const reg = await navigator.serviceWorker.ready;
       const keys = await caches.keys();
       const files = keys.length ? (await (await caches.open(keys[0])).keys()).length : 0;
-      return { active: !!reg.active, keys, files };
+      // Every file the worker lists, and nothing else.
+      const list = (await (await fetch('sw.js')).text()).match(/const FILES = \[([^\]]*)\]/);
+      const listed = list ? list[1].split(',').filter((f) => f.trim()).length : -1;
+      return { active: !!reg.active, keys, files, listed };
     });
-    check(cache.active && cache.keys.length === 1 && /^brakka-[0-9a-f]{16}$/.test(cache.keys[0]) && cache.files >= 9,
+    check(cache.active && cache.keys.length === 1 && /^brakka-[0-9a-f]{16}$/.test(cache.keys[0]) &&
+      cache.listed >= 5 && cache.files === cache.listed,
       `service worker and its cache: ${JSON.stringify(cache)}`);
     await server.stop();
     // The server really is gone: a file never cached cannot be fetched.

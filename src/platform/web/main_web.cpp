@@ -45,8 +45,12 @@ EM_JS(void, page_message, (const char* text), {
     if (Module['brakkaMessage']) Module['brakkaMessage'](UTF8ToString(text));
 });
 // When the first frame reached the canvas, in the page's own time (milliseconds since it began
-// to load), and where the page's tests find the running game.
-EM_JS(void, page_first_frame, (), { Module['brakkaFirstFrame'] = performance.now(); });
+// to load), and where the page's tests find the running game; the page may then start what it
+// held back for it.
+EM_JS(void, page_first_frame, (), {
+    Module['brakkaFirstFrame'] = performance.now();
+    if (Module['brakkaShown']) Module['brakkaShown']();
+});
 EM_JS(void, page_run_is, (void* run), { Module['brakkaRun'] = run; });
 // The start-up by phase, in milliseconds: main reached (since the page began to load), SDL and
 // the window, the fonts, the game's start-up (sound synthesis, tables), the first frame's work,

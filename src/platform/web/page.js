@@ -1,6 +1,8 @@
-// The page's own script: checks what the game needs, sets up the module and loads brakka.js; on a
-// touch device it also asks for fullscreen and landscape at the first tap. Kept out of index.html
-// so the page's Content-Security-Policy can forbid inline scripts.
+// The page's own script: checks what the game needs, sets up the module, starts compiling
+// brakka.wasm and loads brakka.js; on a touch device it also asks for fullscreen and landscape at
+// the first tap. The build writes it into index.html, whose Content-Security-Policy allows it by
+// its hash and refuses any other inline script: inline, it runs as soon as the page is read,
+// with no request of its own to wait for.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -37,24 +39,49 @@
   }
   if (touch) document.addEventListener('touchend', settle, true);
 
+  // The module's code is compiled from here, while brakka.js still loads, rather than once it
+  // has run; brakka.js then only instantiates it (instantiateWasm below).
+  function fetchWasm() {
+    return fetch('brakka.wasm', { credentials: 'same-origin' }).then(function (r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r;
+    });
+  }
+  var compiled = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetchWasm()).catch(function () {
+      // A server that sends brakka.wasm under another MIME type: compiled from its bytes.
+      return fetchWasm().then(function (r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
+    })
+    : fetchWasm().then(function (r) { return r.arrayBuffer(); }).then(WebAssembly.compile));
+  compiled.catch(function () {});  // reported by instantiateWasm, if brakka.js gets that far
+
+  // Once the first frame is on the screen and the browser has a moment: the service worker, whose
+  // install fetches and stores every file of the page again, which a start-up on two cores
+  // would feel.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    function register() { navigator.serviceWorker.register('sw.js').catch(function () {}); }
+    if (window.requestIdleCallback) requestIdleCallback(register, { timeout: 2000 });
+    else setTimeout(register, 0);
+  }
+
   window.Module = {
     canvas: canvas,
     brakkaTouch: touch,
     brakkaMessage: say,
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
-    onAbort: function (what) { say('The game stopped with an error: ' + what); }
+    onAbort: function (what) { say('The game stopped with an error: ' + what); },
+    instantiateWasm: function (imports, receive) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }).catch(function (e) { say('brakka.wasm could not be loaded from the server (' + e + ').'); });
+      return {};  // filled in asynchronously
+    },
+    brakkaShown: keepOffline
   };
   var script = document.createElement('script');
   script.src = 'brakka.js';
   script.onerror = function () { say('brakka.js could not be loaded from the server.'); };
   document.body.appendChild(script);
-
-  // Offline after one visit: the service worker keeps the page's files. Without one, or when it
-  // fails to install, the page simply needs the network as before.
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function () {});
-    });
-  }
 })();
