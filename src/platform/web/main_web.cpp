@@ -177,6 +177,9 @@ int main() {
     startup(*run->game);
     run->game_ms = emscripten_get_now() - t_game;
     page_run_is(run.get());
+    // The first frame at once rather than at the next animation frame: the browser then shows
+    // it at its next refresh, a refresh sooner.
+    frame(run.get());
     // The browser calls frame() at every animation frame (fps 0) from here on; main's stack is
     // left, so the run lives on the heap for as long as the page does.
     emscripten_set_main_loop_arg(frame, run.release(), 0, 1);
