@@ -60,7 +60,7 @@ serve() {
 }
 serve this "$site"
 [[ -n $baseline ]] && serve baseline "$baseline"
-page=$(node "$here/measure_page.js" 8 7 "${urls[@]}")
+page=$(node "$here/measure_page.js" 8 15 "${urls[@]}")
 echo "$page" >"$work/page.json"
 # The tables from the page measurements (node, since they are JSON).
 page_tables=$(node - "$work/page.json" <<'JS'
