@@ -98,12 +98,12 @@ web_build_deps() {
     web_fetch_source libsdl2-mixer mixer
     # Threads stay off: a page without cross-origin isolation has no shared memory for them. The
     # page presents the frame itself, so no renderer and no OpenGL (whose JavaScript side alone
-    # doubled brakka.js); nor the subsystems and drivers a page never uses.
+    # doubled brakka.js); nor the subsystems and drivers a page never uses. The dummy video
+    # driver stays, for the Node programs, which draw off-screen through it.
     web_cmake_build sdl2 "$sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
         -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_HAPTIC=OFF \
         -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_LOADSO=OFF -DSDL_MISC=OFF \
-        -DSDL_FILESYSTEM=OFF -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF \
-        -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
+        -DSDL_FILESYSTEM=OFF -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_OFFSCREEN=OFF
     # Only what TrueType rendering needs: no compressed fonts, no PNG glyphs, no shaping, and of
     # its modules only the TrueType driver, its tables and the anti-aliasing renderer.
     cp cmake/web/ftmodule.h "$freetype/include/freetype/config/ftmodule.h"

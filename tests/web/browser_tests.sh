@@ -69,5 +69,15 @@ node "$here/browser_tests.js" "http://127.0.0.1:$port" "$site" "$out/desktop/01-
 step "the digest sequence under Node against the native one"
 "$here/digest_check.sh" "$web_build" "$desktop" "$out/digest"
 
+# The frame-cost program the measurements time (tests/web/measure.sh): it runs under Node and
+# plays the native one's game.
+step "the frame-cost program under Node against the native one"
+run_digest() { "$@" peak 320 180 20 step 2>&1 | sed -n 's/^run digest: //p'; }
+native_run=$(run_digest "$desktop/bench/brakka_profile")
+web_run=$(run_digest node --no-experimental-fetch "$web_build/brakka_profile_node.js")
+[[ -n $native_run && $web_run == "$native_run" ]] ||
+    { echo "frame-cost program: run digest '$web_run' under Node, '$native_run' native" >&2; exit 1; }
+echo "the frame-cost program under Node: the same run ($web_run)"
+
 current=""
 echo "browser_tests.sh: every step passed"
