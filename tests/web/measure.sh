@@ -133,7 +133,7 @@ size_table=$("$here/measure_sizes.sh" "$web_build")
 js=$site/brakka.js wasm=$site/brakka.wasm
 weight_rows="| brakka.wasm (code, DejaVu Sans Bold cut down to the game's characters) | $(kib "$(size "$wasm")") | $(kib "$(gz "$wasm")") |
 | brakka.js (emscripten's loader, SDL's JS side) | $(kib "$(size "$js")") | $(kib "$(gz "$js")") |
-| index.html | $(kib "$(size "$site/index.html")") | $(kib "$(gz "$site/index.html")") |
+| index.html (the page's style and script inline) | $(kib "$(size "$site/index.html")") | $(kib "$(gz "$site/index.html")") |
 | **wasm + js** | **$(kib $(( $(size "$wasm") + $(size "$js") )))** | **$(kib $(( $(gz "$wasm") + $(gz "$js") )))** |"
 if [[ -n $baseline ]]; then
     weight_rows+="
