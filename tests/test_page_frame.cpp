@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "platform/draw/frame_surface.h"
 #include "platform/present/canvas_bytes.h"
 #include "platform_fixture.h"
 
@@ -128,5 +129,79 @@ TEST(CanvasPixel, ArgbBecomesOpaqueRgbaBytes) {
         EXPECT_EQ(bytes[1], c.g) << std::hex << c.argb;
         EXPECT_EQ(bytes[2], c.b) << std::hex << c.argb;
         EXPECT_EQ(bytes[3], 255) << std::hex << c.argb;
+    }
+}
+
+namespace {
+
+// What the page's canvas shows after one present's puts onto a canvas cleared to opaque black.
+std::vector<Uint32> shown_on_black(const CanvasBytes& bytes, const FrameUpdate& u) {
+    const int w = bytes.width();
+    std::vector<Uint32> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(bytes.height()), canvas_px(0));
+    for (const SDL_Rect& r : u.places)
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                    bytes.data()[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    return shown;
+}
+
+}  // namespace
+
+TEST_F(PageFrame, OnAFreshCanvasTheTitleMenuIsPutWhereItIsNotBlackAndShowsWhole) {
+    FontSet fonts;
+    brakka::testing::Player2D desktop(fonts, true);
+    PageGame page(fonts);
+    for (Game* g : {&desktop.g, &page.g}) iterate(*g, {}, {});
+    const FrameUpdate u = page.bytes.update_on_black(page.canvas);
+    ASSERT_EQ(u.kind, FrameUpdate::Kind::places);
+    long area = 0;
+    for (const SDL_Rect& r : u.places) area += static_cast<long>(r.w) * r.h;
+    // The title menu is text on black: most of the frame is not put at all.
+    EXPECT_LT(area, 640L * 360 / 2);
+    const std::vector<Uint32> shown = shown_on_black(page.bytes, u);
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const Colour c = desktop.canvas.pixel_colour(x, y);
+            const Uint32 want = canvas_px(static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | static_cast<Uint32>(c.b));
+            ASSERT_EQ(shown[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)], want)
+                << "pixel (" << x << ", " << y << ")";
+        }
+}
+
+TEST_F(PageFrame, OnAFreshCanvasEachRunOfTilesThatAreNotBlackIsOnePlace) {
+    FontSet fonts;
+    PageGame page(fonts);
+    constexpr int T = CanvasBytes::BLACK_TILE;
+    struct Case {
+        const char* name;
+        std::vector<SDL_Point> lit;  // white pixels on a black 640 x 360 frame
+        std::vector<SDL_Rect> places;
+    };
+    const std::vector<Case> cases = {
+        {"all black", {}, {}},
+        {"a tile's last pixel", {{T - 1, T - 1}}, {{0, 0, T, T}}},
+        {"two neighbouring tiles", {{T - 1, 0}, {T, 5}}, {{0, 0, 2 * T, T}}},
+        {"two tiles a tile apart", {{0, T}, {2 * T, T}}, {{0, T, T, T}, {2 * T, T, T, T}}},
+        {"the last band, 8 rows high", {{639, 359}}, {{640 - T, 352, T, 8}}},
+        {"a band lit at both ends", {{0, 40}, {T, 40}, {639, 40}}, {{0, T, 2 * T, T}, {640 - T, T, T, T}}},
+    };
+    for (const Case& c : cases) {
+        page.bytes.update(page.canvas);  // nothing left for the canvas to draw
+        SDL_FillRect(page.frame, nullptr, SDL_MapRGB(page.frame->format, 0, 0, 0));
+        for (const SDL_Point& p : c.lit)
+            row_of(page.frame, p.y)[p.x] = SDL_MapRGB(page.frame->format, 255, 255, 255);
+        const FrameUpdate u = page.bytes.update_on_black(page.canvas);
+        EXPECT_EQ(u.kind, c.places.empty() ? FrameUpdate::Kind::nothing : FrameUpdate::Kind::places) << c.name;
+        ASSERT_EQ(u.places.size(), c.places.size()) << c.name;
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            const SDL_Rect &got = u.places[i], &want = c.places[i];
+            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h)
+                << c.name << ": place " << i << " is " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+        }
+        const std::vector<Uint32> shown = shown_on_black(page.bytes, u);
+        for (const SDL_Point& p : c.lit)
+            EXPECT_EQ(shown[static_cast<std::size_t>(p.y) * 640 + static_cast<std::size_t>(p.x)], canvas_px(0xFFFFFFu))
+                << c.name;
     }
 }

@@ -139,7 +139,10 @@ step('only the changed tiles are put on the canvas, an unchanged frame puts noth
   const page = await openGame(browser, { before: putSpy, ratio: 2 });
   const frameArea = 960 * 540;
   const first = await page.evaluate(() => window.__puts);
-  check(first.whole >= 1, `the first frame should be put whole: ${JSON.stringify(first)}`);
+  // On the canvas just sized (opaque black) the first frame is put only where it is not black:
+  // the title menu is mostly black. The pixel steps show the picture is whole all the same.
+  check(first.calls >= 1 && first.whole === 0 && first.area > 0 && first.area < frameArea / 2,
+    `the first frame should be put where it is not black, less than half of it: ${JSON.stringify(first)}`);
   // The title menu stands still: its frames repeat the last one and put nothing.
   const measure = async (ms) => {
     const p0 = await page.evaluate(() => ({ ...window.__puts }));

@@ -25,12 +25,23 @@ public:
     // present, or all of it (`whole`, or a frame of another size). Returns what changed, for the
     // page to put, and starts the canvas's count of changes anew.
     FrameUpdate update(SdlCanvas& canvas, bool whole = false);
+    // The same for a canvas element just cleared to opaque black (as setting its size clears
+    // it): only the tiles of the frame that hold anything but black are copied and returned, so
+    // a frame on a dark screen is put in a fraction of its area. Bytes outside them are left as
+    // they were, and no later update puts them before it has copied them.
+    FrameUpdate update_on_black(SdlCanvas& canvas);
     const std::uint32_t* data() const { return bytes_.get(); }
     int width() const { return w_; }
     int height() const { return h_; }
 
+    // The side of the square tiles update_on_black looks at.
+    static constexpr int BLACK_TILE = 32;
+
 private:
     void copy(const SDL_Surface* frame, const SDL_Rect& r);
+    // The frame's 32-bit surface, with the bytes sized for it (left unset when new); null when
+    // the frame has another depth.
+    const SDL_Surface* frame_of(SdlCanvas& canvas, bool& resized);
 
     // Left unset when made: a new size is always copied whole before it is put.
     std::unique_ptr<std::uint32_t[]> bytes_;

@@ -10,7 +10,8 @@ namespace {
 
 // clang-format off
 // The canvas element holds the frame's pixels; its CSS size makes each of them s × s device
-// pixels. Setting the width clears the canvas, so a new size is always followed by a whole put.
+// pixels. Setting the width clears the canvas, to opaque black since its context has no alpha,
+// so a new size is always followed by a put of all that is not black.
 EM_JS(void, page_canvas_size, (int w, int h, double css_w, double css_h), {
     var c = Module['canvas'];
     c.width = w;
@@ -82,14 +83,15 @@ void PagePresenter::present(SdlCanvas& canvas) {
         return;
     }
     // The element is sized anew when the frame, zoom or pixel ratio changed (which clears it):
-    // all of the frame goes then.
+    // all of the frame that is not black goes then.
     const bool fresh = wanted_.w != shown_.w || wanted_.h != shown_.h || wanted_.css_w != shown_.css_w ||
                        wanted_.css_h != shown_.css_h;
     if (fresh) {
         page_canvas_size(wanted_.w, wanted_.h, wanted_.css_w, wanted_.css_h);
         shown_ = wanted_;
     }
-    const FrameUpdate u = bytes_.update(canvas, fresh);
+    // A canvas just sized is opaque black, so only what is not black needs putting on it.
+    const FrameUpdate u = fresh ? bytes_.update_on_black(canvas) : bytes_.update(canvas);
     const int w = bytes_.width(), h = bytes_.height();
     switch (u.kind) {
         case FrameUpdate::Kind::nothing: break;
