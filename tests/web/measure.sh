@@ -164,7 +164,8 @@ drawn in the desktop window's layout (XRGB8888: SDL blends text and translucent 
 rounding in other layouts), its changed tiles are copied into a buffer in the byte order the
 canvas reads (R, G, B, A, opaque), one \`ImageData\` views that buffer in place in the module's
 memory (made again when the memory grows or the buffer moves), and each present puts only the
-changed tiles with \`putImageData\`'s dirty rectangle; an unchanged frame puts nothing.
+changed tiles with \`putImageData\`'s dirty rectangle; an unchanged frame puts nothing. A canvas
+just sized is opaque black, so onto it only the tiles that are not black are copied and put.
 Busy is the main thread's share of the wall time (DevTools' \`TaskDuration\` over the time
 between two readings), fps the game's frames a second, over the same seconds of wave 1 with the
 player standing, each setting for each page in turn in one browser:
