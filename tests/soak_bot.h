@@ -19,7 +19,11 @@ namespace brakka::testing {
 // Generous ceilings: far above anything a sound run reaches, low enough to catch a list that
 // grows without end.
 inline constexpr std::size_t MAX_BULLETS = 4000;
-inline constexpr std::size_t MAX_EBULLETS = 20000;
+// Enemy bullets move a step a frame and go only when they leave the field, so a late wave in a
+// field thousands of pixels wide, with the clock jumping an hour at every frame (every enemy then
+// fires at every frame), keeps tens of thousands in flight: the fuzzer found 20165 at wave 79 in
+// a 3201 x 3201 field. The ceiling is above what its inputs reach that way.
+inline constexpr std::size_t MAX_EBULLETS = 100000;
 inline constexpr std::size_t MAX_ENEMIES = 1000;
 inline constexpr std::size_t MAX_BOSSES = 4;
 inline constexpr std::size_t MAX_PICKUPS = 5000;
