@@ -31,11 +31,11 @@ const SDL_Surface* CanvasBytes::frame_of(SdlCanvas& canvas, bool& resized) {
     return f;
 }
 
-FrameUpdate CanvasBytes::update(SdlCanvas& canvas, bool whole) {
+FrameUpdate CanvasBytes::update(SdlCanvas& canvas) {
     FrameUpdate u{FrameUpdate::Kind::nothing, {}};
     bool resized = false;
     if (const SDL_Surface* f = frame_of(canvas, resized)) {
-        u = whole || resized ? FrameUpdate{} : frame_update(canvas, rects_);
+        u = resized ? FrameUpdate{} : frame_update(canvas, rects_);
         if (u.kind == FrameUpdate::Kind::whole) copy(f, SDL_Rect{0, 0, w_, h_});
         if (u.kind == FrameUpdate::Kind::places)
             for (const SDL_Rect& r : u.places) copy(f, r);

@@ -22,9 +22,9 @@ constexpr std::uint32_t canvas_px(std::uint32_t argb) {
 class CanvasBytes {
 public:
     // Brings the bytes up to date with the canvas's frame: the places it changed since its last
-    // present, or all of it (`whole`, or a frame of another size). Returns what changed, for the
-    // page to put, and starts the canvas's count of changes anew.
-    FrameUpdate update(SdlCanvas& canvas, bool whole = false);
+    // present, or all of it for a frame of another size. Returns what changed, for the page to
+    // put, and starts the canvas's count of changes anew.
+    FrameUpdate update(SdlCanvas& canvas);
     // The same for a canvas element just cleared to opaque black (as setting its size clears
     // it): only the tiles of the frame that hold anything but black are copied and returned, so
     // a frame on a dark screen is put in a fraction of its area. Bytes outside them are left as
