@@ -15,10 +15,11 @@ TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
 # The web page (scripts/web.sh): emscripten and the acorn its optimiser loads, dpkg-dev for
 # apt-get source (the SDL libraries are built from Debian's sources), DejaVu to embed, and
 # GoogleTest's sources for the determinism test under Node. Its tests (scripts/web_test.sh):
-# Debian's Chromium driven by puppeteer-core from npm, Xvfb and ImageMagick for the desktop's
-# reference picture.
-WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core fonttools nodejs chromium python3
-          xvfb imagemagick googletest libgtest-dev)
+# the page in three engines: Debian's Chromium and Firefox ESR driven by puppeteer-core from npm,
+# WebKitGTK's MiniBrowser through its WebKitWebDriver (under an Xvfb of its own); Xvfb and
+# ImageMagick for the desktop's reference picture.
+WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core fonttools nodejs chromium firefox-esr
+          webkit2gtk-driver python3 xvfb imagemagick googletest libgtest-dev)
 
 # The arm64 build of the core and its determinism test (tests/arm64/digest_check.sh): Debian's
 # cross compiler, qemu's user-mode emulator to run it, GoogleTest's sources, file to check what
