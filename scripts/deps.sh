@@ -19,7 +19,7 @@ TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
 # WebKitGTK's MiniBrowser through its WebKitWebDriver (under an Xvfb of its own); Xvfb and
 # ImageMagick for the desktop's reference picture.
 WEB_PKGS=(emscripten node-acorn dpkg-dev fonts-dejavu-core fonttools nodejs chromium firefox-esr
-          webkit2gtk-driver python3 xvfb imagemagick googletest libgtest-dev)
+          webkit2gtk-driver pulseaudio python3 xvfb imagemagick googletest libgtest-dev)
 
 # The arm64 build of the core and its determinism test (tests/arm64/digest_check.sh): Debian's
 # cross compiler, qemu's user-mode emulator to run it, GoogleTest's sources, file to check what
