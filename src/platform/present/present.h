@@ -13,6 +13,10 @@
 //                                            BRAKKA_SERVER_SCALE=0; a refused size  a 1/s transform (nearest)
 //                                            or an X error about a present falls
 //                                            back to present_scaled for good
+//   PagePresenter   web/page_presenter       the web page, every scale: its         a frame ⌊device size / s⌋ that is
+//                                            canvas element's own pixels, which     the element's own pixels; the
+//                                            the browser zooms s-fold               changed places are put on the
+//                                            (image-rendering: pixelated)           element with putImageData
 //
 // The server scaling lends the canvas its shared memory (FrameMemory); the canvas waits before
 // drawing on it until the server has read the last present from there.
