@@ -5,6 +5,10 @@ set(BRAKKA_APP_ID "io.github.brakka.Gloomvault")
 set(BRAKKA_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 set(BRAKKA_ICON_SVG "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.svg")
 set(BRAKKA_ICON_SIZES 48 64 128 256)
+# Folders the install makes get 0755 whatever the umask (a packager's 002 would give 0775, which
+# Debian's policy refuses); the installed files name their modes already.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(FILES "${BRAKKA_PACKAGING_DIR}/${BRAKKA_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
@@ -100,46 +104,11 @@ endif()
 install(FILES "${PROJECT_BINARY_DIR}/packaging/brakka.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # ---- raster icons for launchers that do not read SVG ----
-# rsvg-convert renders most faithfully; ImageMagick is the fallback. Without either,
-# only the scalable icon is installed.
-find_program(BRAKKA_RSVG_CONVERT rsvg-convert)
-find_program(BRAKKA_IMAGEMAGICK_CONVERT convert)
-if(BRAKKA_IMAGEMAGICK_CONVERT)
-  # Some systems ship a "convert" that is not ImageMagick at all.
-  execute_process(COMMAND "${BRAKKA_IMAGEMAGICK_CONVERT}" -version
-    OUTPUT_VARIABLE _brakka_convert_version ERROR_QUIET RESULT_VARIABLE _brakka_convert_rc)
-  if(NOT _brakka_convert_rc EQUAL 0 OR NOT _brakka_convert_version MATCHES "ImageMagick")
-    set(BRAKKA_IMAGEMAGICK_CONVERT "")
-  endif()
-endif()
-
-set(_brakka_icon_pngs "")
+# Rendered from the SVG by scripts/icon.sh and committed, so a build needs no SVG renderer.
 foreach(size IN LISTS BRAKKA_ICON_SIZES)
-  set(dir "${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps")
-  set(png "${dir}/${BRAKKA_APP_ID}.png")
-  if(BRAKKA_RSVG_CONVERT)
-    set(render "${BRAKKA_RSVG_CONVERT}" -w ${size} -h ${size} -o "${png}" "${BRAKKA_ICON_SVG}")
-  elseif(BRAKKA_IMAGEMAGICK_CONVERT)
-    # Rasterise at a high density first so the downscale stays sharp.
-    set(render "${BRAKKA_IMAGEMAGICK_CONVERT}" -background none -density 384 "${BRAKKA_ICON_SVG}"
-      -resize ${size}x${size} "PNG32:${png}")
-  else()
-    break()
-  endif()
-  add_custom_command(OUTPUT "${png}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}"
-    COMMAND ${render}
-    DEPENDS "${BRAKKA_ICON_SVG}"
-    COMMENT "Rendering the ${size}x${size} icon"
-    VERBATIM)
-  list(APPEND _brakka_icon_pngs "${png}")
-  install(FILES "${png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+  install(FILES "${BRAKKA_PACKAGING_DIR}/icons/${size}x${size}.png"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME "${BRAKKA_APP_ID}.png")
 endforeach()
-if(_brakka_icon_pngs)
-  add_custom_target(brakka_icons ALL DEPENDS ${_brakka_icon_pngs})
-else()
-  message(WARNING "Neither rsvg-convert (librsvg2-bin) nor ImageMagick found: no PNG icons will be installed")
-endif()
 
 # ---- hardening, as Debian builds its packages ----
 # Fortified libc calls (checked at run time where the compiler cannot prove the sizes) and
@@ -195,6 +164,10 @@ set(CPACK_PACKAGE_CONTACT "${_brakka_packager}")
 # Read by cpack before it packages anything: no packager, no package.
 configure_file("${PROJECT_SOURCE_DIR}/cmake/cpack_packager.cmake.in" "${PROJECT_BINARY_DIR}/cpack_packager.cmake" @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/cpack_packager.cmake")
+# The same bytes from the same sources: dates from SOURCE_DATE_EPOCH (cpack_packager.cmake sets
+# it when the packager has not), the install's folders 0755 above, and the archive's members
+# 0644 whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard arcade shooter: survive 100 waves of letter enemies")
 set(CPACK_PACKAGE_DESCRIPTION [=[Brakka+ — Gloomvault is a single-player arcade shooter played on the keyboard.
 The player, an "@", survives 100 waves of letter-shaped enemies that fire

@@ -1,0 +1,35 @@
+# Run by cpack once the .deb is made (CPACK_POST_BUILD_SCRIPTS): its ar members carry the modes
+# of the files cpack wrote, so the packager's umask would land in the package's bytes. Each
+# member's mode is set to 0644, as dpkg-deb writes it.
+# An ar archive: "!<arch>\n", then per member a 60-byte text header (name 16, date 12, owner 6,
+# group 6, mode 8, size 10, "`\n") and its data, padded to an even length.
+set(_mode "100644  ")
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT deb MATCHES "\\.deb$")
+    continue()
+  endif()
+  file(SIZE "${deb}" _size)
+  file(READ "${deb}" _magic LIMIT 8)
+  if(NOT _magic STREQUAL "!<arch>\n")
+    message(FATAL_ERROR "${deb} is not an ar archive")
+  endif()
+  set(_at 8)
+  while(_at LESS _size)
+    file(READ "${deb}" _header OFFSET ${_at} LIMIT 60)
+    string(SUBSTRING "${_header}" 58 2 _end)
+    if(NOT _end STREQUAL "`\n")
+      message(FATAL_ERROR "${deb}: no ar member header at byte ${_at}")
+    endif()
+    string(SUBSTRING "${_header}" 40 8 _member_mode)
+    if(NOT _member_mode STREQUAL _mode)
+      math(EXPR _mode_at "${_at} + 40")
+      file(WRITE "${deb}.mode" "${_mode}")
+      execute_process(COMMAND dd "if=${deb}.mode" "of=${deb}" bs=1 seek=${_mode_at} conv=notrunc status=none
+        COMMAND_ERROR_IS_FATAL ANY)
+      file(REMOVE "${deb}.mode")
+    endif()
+    string(SUBSTRING "${_header}" 48 10 _member_size)
+    string(STRIP "${_member_size}" _member_size)
+    math(EXPR _at "${_at} + 60 + ${_member_size} + ${_member_size} % 2")
+  endwhile()
+endforeach()
