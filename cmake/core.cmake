@@ -2,8 +2,11 @@
 # folders cmake/check_layers.cmake names (and checked against their include rules at every
 # configure). Included by the desktop's top-level CMakeLists.txt, the page's (cmake/web/) and the
 # arm64 check's (cmake/arm64/), so none of them writes the core again.
-# Before including: BRAKKA_ROOT is the repository; BRAKKA_WERROR, when on, makes warnings errors.
+# Before including: BRAKKA_ROOT is the repository.
 
+# Declared here alone, so every build has the one default; the presets that run the tests turn
+# it on.
+option(BRAKKA_WERROR "Treat warnings as errors" OFF)
 add_library(brakka_warnings INTERFACE)
 target_compile_options(brakka_warnings INTERFACE -Wall -Wextra -Wpedantic
   $<$<BOOL:${BRAKKA_WERROR}>:-Werror>

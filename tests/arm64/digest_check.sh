@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The fixed scenario's digest sequence (DigestSequence.FixedScenario) from an arm64 build — the
-# core and the determinism test cross-built with Debian's g++-aarch64-linux-gnu, linked
-# statically — run under qemu-aarch64, must equal the desktop's over every frame. arm64 has a
+# arm64 preset: the core and the determinism test cross-built with Debian's g++-aarch64-linux-gnu,
+# linked statically — run under qemu-aarch64, must equal the desktop's over every frame. arm64 has a
 # fused multiply-add; the core's -ffp-contract=off and its own trigonometry keep the game the same.
 # Usage: tests/arm64/digest_check.sh <desktop build dir (build/release)> <arm64 build dir>
 set -euo pipefail
@@ -14,15 +14,16 @@ for tool in aarch64-linux-gnu-g++ qemu-aarch64; do
     command -v "$tool" >/dev/null || fail "no $tool (Debian packages g++-aarch64-linux-gnu, qemu-user)"
 done
 [[ -s $desktop/digest_sequence.txt ]] || fail "no $desktop/digest_sequence.txt (ctest -R digest_sequence writes it)"
-# GoogleTest's sources, wherever the googletest package put them.
-gtest_all=$(dpkg -L googletest 2>/dev/null | grep '/src/gtest-all\.cc$' | head -n1 || true)
-[[ -n $gtest_all ]] || fail "no gtest-all.cc among the googletest package's files"
-gtest_src=$(dirname "$(dirname "$gtest_all")")
 
+# The arm64 preset, in the directory asked for. A tree configured from cmake/arm64 itself, as
+# this script once did, cannot take the preset.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/cmake/arm64$' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$build"
-cmake -S "$root/cmake/arm64" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm64/toolchain.cmake" -DBRAKKA_GTEST_SRC="$gtest_src" >"$build/configure.log" 2>&1 ||
+build=$(cd "$build" && pwd)
+(cd "$root" && cmake --preset arm64 -B "$build") >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log" >&2; fail "configuring the arm64 build failed"; }
 cmake --build "$build" -j "$jobs" --target brakka_digest_arm64 >"$build/build.log" 2>&1 ||
     { tail -n 30 "$build/build.log" >&2; fail "building the arm64 digest program failed"; }
