@@ -208,6 +208,12 @@ if(BRAKKA_TESTS)
   add_test(NAME package_deb
     COMMAND bash "${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh" "${PROJECT_BINARY_DIR}")
   set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 300)
+  # Two packagers' builds in two folders, umasks, time zones and locales give the same bytes.
+  # It builds the play preset elsewhere (a second time, when BRAKKA_PACKAGE_FIRST_BUILD names
+  # a play tree already built, as ./test.sh does).
+  add_test(NAME package_reproducible
+    COMMAND bash "${PROJECT_SOURCE_DIR}/tests/packaging/reproducible.sh" "${PROJECT_BINARY_DIR}/package_reproducible")
+  set_tests_properties(package_reproducible PROPERTIES LABELS package TIMEOUT 1500)
   # Without a packager cpack stops before packaging, saying how to name one.
   add_test(NAME package_needs_a_packager
     COMMAND "${CMAKE_CPACK_COMMAND}" -G DEB --config "${PROJECT_BINARY_DIR}/CPackConfig.cmake"

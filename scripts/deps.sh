@@ -6,11 +6,12 @@
 PLAY_PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
            libfontconfig-dev fonts-dejavu-core fonttools libx11-dev libxext-dev libxrender-dev)
 # Testing on top of that (test.sh): unit tests and benchmarks, the real game under X, the fuzzer,
-# valgrind, and the package's validators.
+# valgrind, and the package's validators; for the package built twice, locales' definitions (a
+# French locale compiled for the test) and diffoscope to show how two packages differ.
 TEST_PKGS=(googletest libgtest-dev libbenchmark-dev
            xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-dev valgrind gdb
            desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian groff-base
-           pulseaudio pulseaudio-utils)
+           pulseaudio pulseaudio-utils locales diffoscope-minimal)
 
 # The web page (scripts/web.sh): emscripten and the acorn its optimiser loads, dpkg-dev for
 # apt-get source (the SDL libraries are built from Debian's sources), DejaVu to embed, and
