@@ -118,3 +118,47 @@ TEST(ChangedTiles, RandomPlacesAreAllCoveredByRectanglesThatDoNotOverlap) {
         }
     }
 }
+
+TEST(ChangedTiles, OnAFrameOfPartTilesTheLastColumnAndRowAreSentAndCutToTheFrame) {
+    // 650 x 361: the last column of tiles is 10 wide, the last row 9 high.
+    constexpr int W = 650, H = 361;
+    static_assert(W % ChangedTiles::TILE != 0 && H % ChangedTiles::TILE != 0);
+    struct Case { const char* what; std::vector<Box> adds; };
+    const std::vector<Case> cases = {
+        {"the top row's last pixel", {{W - 1, 0, 1, 1}}},
+        {"the left column's last pixel", {{0, H - 1, 1, 1}}},
+        {"the bottom right pixel", {{W - 1, H - 1, 1, 1}}},
+        {"a run up to the right edge", {{W - 60, 100, 60, 4}}},
+        {"a line down the right edge", {{W - 5, 0, 5, H}}},
+        {"a line along the bottom", {{0, H - 6, W, 6}}},
+        {"past the right edge and the bottom", {{W - 3, 200, 40, 300}, {300, H - 2, 500, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangedTiles d;
+        d.reset(W, H);
+        d.clear();
+        std::vector<std::uint8_t> changed(static_cast<std::size_t>(W) * H, 0);
+        for (const Box& b : c.adds) {
+            d.add(b.x, b.y, b.w, b.h);
+            for (long long y = b.y; y < std::min<long long>(H, b.y + b.h); ++y)
+                for (long long x = b.x; x < std::min<long long>(W, b.x + b.w); ++x)
+                    changed[static_cast<std::size_t>(y * W + x)] = 1;
+        }
+        std::vector<SDL_Rect> out;
+        ASSERT_TRUE(d.rects(out)) << "a few tiles are sent as places";
+        std::vector<int> cover(changed.size(), 0);
+        for (const SDL_Rect& r : out) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= W && r.y + r.h <= H)
+                << "outside the frame: " << text_of(out);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++cover[static_cast<std::size_t>(y) * W + x];
+        }
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            ASSERT_LE(cover[i], 1) << "pixel " << i % W << ", " << i / W << " sent twice: " << text_of(out);
+            if (changed[i]) {
+                ASSERT_EQ(cover[i], 1) << "pixel " << i % W << ", " << i / W << " not sent: " << text_of(out);
+            }
+        }
+    }
+}

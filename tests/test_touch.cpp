@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform_fixture.h"
 #include "screens/bestiary.h"
 #include "test_game.h"
+#include "virtual_pad.h"
 
 using namespace brakka;
 using brakka::testing::finger_event;
@@ -22,6 +24,7 @@ using brakka::testing::keys_of;
 using brakka::testing::mouse_event;
 using brakka::testing::presses;
 using brakka::testing::TestGame;
+using brakka::testing::VirtualPad;
 
 namespace {
 
@@ -32,9 +35,21 @@ PadView on(GS s) {
 }
 
 using Pt = brakka::testing::FramePoint;
-using TouchPlatform = brakka::testing::EachFrontEnd;
-
 using Keys = std::vector<Key>;
+
+class TouchPlatform : public brakka::testing::EachFrontEnd {
+protected:
+    // A finger that lands at `at` and is lifted there `ms` later by its events' stamps: the
+    // presses of every poll until it is used up.
+    Keys tap_lasting(const PadView& view, Pt at, Uint32 ms) {
+        const Uint32 landed = SDL_GetTicks();
+        finger(SDL_FINGERDOWN, 8, at, landed);
+        Keys keys = poll_keys(view);
+        finger(SDL_FINGERUP, 8, at, landed + ms);
+        for (Key k : poll_keys(view)) keys.push_back(k);
+        return keys;
+    }
+};
 
 }  // namespace
 
@@ -83,6 +98,77 @@ TEST_P(TouchPlatform, BothSticksAtOnceAndOnlyInPlay) {
     finger(SDL_FINGERUP, 1, {90, 300});
     finger(SDL_FINGERUP, 2, {800, 360});
     poll_keys(on(GS::GAME));
+}
+
+TEST_P(TouchPlatform, AStickHoldsNothingInsideItsDeadZoneAndItsDirectionJustPastIt) {
+    // A drift inside the dead zone is also still a tap on the aim side: it swings when lifted,
+    // and a drag past it does not.
+    const double dz = stick_dead_zone(frame_h()), by_a_hair = 0.25, diag = 1 / std::sqrt(2.0);
+    const double L = frame_w() * 0.2, R = frame_w() * 0.75, Y = frame_h() * 0.55;
+    struct Case { const char* what; Pt down; Pt unit; double reach; HeldKeys want; bool swings; };
+    const Case cases[] = {
+        {"move right, just inside", {L, Y}, {1, 0}, dz - by_a_hair, {}, false},
+        {"move right, just past", {L, Y}, {1, 0}, dz + by_a_hair, held_of({Key::D}), false},
+        {"move up-left, just inside", {L, Y}, {-diag, -diag}, dz - by_a_hair, {}, false},
+        {"move up-left, just past", {L, Y}, {-diag, -diag}, dz + by_a_hair, held_of({Key::W, Key::A}), false},
+        {"aim down, just inside", {R, Y}, {0, 1}, dz - by_a_hair, {}, true},
+        {"aim down, just past", {R, Y}, {0, 1}, dz + by_a_hair, held_of({Key::Down}), false},
+        {"aim left, just inside", {R, Y}, {-1, 0}, dz - by_a_hair, {}, true},
+        {"aim left, just past", {R, Y}, {-1, 0}, dz + by_a_hair, held_of({Key::Left}), false},
+    };
+    const PadView play = on(GS::GAME);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pt to{c.down.x + c.unit.x * c.reach, c.down.y + c.unit.y * c.reach};
+        finger(SDL_FINGERDOWN, 3, c.down);
+        finger(SDL_FINGERMOTION, 3, to);
+        poll_keys(play);
+        EXPECT_EQ(keys_of(held()), keys_of(c.want));
+        finger(SDL_FINGERUP, 3, to);
+        poll_keys(play);
+        const HeldKeys lifted = held();
+        EXPECT_EQ(lifted[Key::RCtrl], c.swings) << "held at the lift: " << keys_of(lifted);
+        poll_keys(play);
+        EXPECT_EQ(keys_of(held()), "");
+    }
+}
+
+TEST_P(TouchPlatform, AMeleeTapSwingsOnlyWhenLiftedWithinItsTimeLimit) {
+    const PadView play = on(GS::GAME);
+    const Pt at{frame_w() * 0.75, frame_h() * 0.55};
+    struct Case { const char* what; Uint32 ms; bool swings; };
+    const Case cases[] = {
+        {"lifted at once", 0, true},
+        {"lifted just before the limit", MELEE_TAP_MS - 1, true},
+        {"lifted just after the limit", MELEE_TAP_MS + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tap_lasting(play, at, c.ms), Keys{});
+        const HeldKeys h = held();
+        EXPECT_EQ(keys_of(h), c.swings ? keys_of(held_of({Key::RCtrl, Key::Up})) : "");
+    }
+}
+
+TEST_P(TouchPlatform, AThumbLandingLeftOfTheMiddleLineMovesAndFromItAims) {
+    const PadView play = on(GS::GAME);
+    const double mid = stick_side_line(frame_w()), y = frame_h() * 0.55, up = 60;
+    struct Case { const char* what; double x; HeldKeys want; };
+    const Case cases[] = {
+        {"a pixel left of the line moves", mid - 1, held_of({Key::W})},
+        {"on the line aims", mid, held_of({Key::Up})},
+        {"a pixel right of the line aims", mid + 1, held_of({Key::Up})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        finger(SDL_FINGERDOWN, 6, {c.x, y});
+        finger(SDL_FINGERMOTION, 6, {c.x, y - up});
+        poll_keys(play);
+        EXPECT_EQ(keys_of(held()), keys_of(c.want));
+        finger(SDL_FINGERUP, 6, {c.x, y - up});
+        poll_keys(play);
+        held();
+    }
 }
 
 TEST_P(TouchPlatform, ATapOnALineOrButtonPressesWhatTheKeyboardWould) {
@@ -228,17 +314,34 @@ TEST_P(TouchPlatform, PlayButtonsAndTheMeleeTapHoldTheirKeysForOneSnapshot) {
     EXPECT_EQ(keys_of(held()), "");
 }
 
-TEST_P(TouchPlatform, TheControlsShowFromATouchUntilAKeyAndTheMouseSdlMakesOfATouchIsDropped) {
+TEST_P(TouchPlatform, TheControlsShowFromATouchUntilAKeyOrAPadAndTheMouseSdlMakesOfATouchIsDropped) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    poll_keys(on(GS::GAME));
     EXPECT_FALSE(front().touch().shown());
     tap(on(GS::GAME), {300, 300});
     EXPECT_TRUE(front().touch().shown());
-    brakka::testing::key_down(SDL_SCANCODE_D, SDLK_d);
-    poll_keys(on(GS::GAME));
-    EXPECT_FALSE(front().touch().shown()) << "a key press hides them";
-    finger(SDL_FINGERDOWN, 9, {300, 300});
-    poll_keys(on(GS::GAME));
-    EXPECT_TRUE(front().touch().shown()) << "the next touch shows them";
-    finger(SDL_FINGERUP, 9, {300, 300});
+    struct Hider { const char* what; std::function<void()> press, let_go; };
+    const Hider hiders[] = {
+        {"a key press", [] { brakka::testing::key_down(SDL_SCANCODE_D, SDLK_d); },
+         [] { brakka::testing::key_up(SDL_SCANCODE_D, SDLK_d); }},
+        {"a pad button", [&] { pad.button(SDL_CONTROLLER_BUTTON_A, true); },
+         [&] { pad.button(SDL_CONTROLLER_BUTTON_A, false); }},
+    };
+    for (const Hider& h : hiders) {
+        SCOPED_TRACE(h.what);
+        h.press();
+        poll_keys(on(GS::GAME));
+        EXPECT_FALSE(front().touch().shown()) << "hides them";
+        h.let_go();
+        poll_keys(on(GS::GAME));
+        finger(SDL_FINGERDOWN, 9, {300, 300});
+        poll_keys(on(GS::GAME));
+        EXPECT_TRUE(front().touch().shown()) << "the next touch shows them";
+        finger(SDL_FINGERUP, 9, {300, 300});
+        poll_keys(on(GS::GAME));
+        held();
+    }
 
     // SDL's mouse made from a touch is taken and ignored; a real mouse's is not touch's.
     TouchControls t;

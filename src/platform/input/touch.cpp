@@ -20,9 +20,6 @@ constexpr int SETTINGS_TOP = 100, SETTINGS_STEP = 34, SETTINGS_VALUE_X = 420;
 constexpr int TAB_LINE_X = 20, TAB_LINE_Y = 52, TAB_LINE_H = 16;
 // A drag of one bestiary entry's height scrolls it by one.
 constexpr int BESTIARY_ROW_DRAG = 42;
-// A tap on the aim side swings only when it is this short; a longer touch that never left
-// the dead zone is a thumb resting.
-constexpr Uint32 MELEE_TAP_MS = 300;
 
 constexpr Colour CONTROL{220, 220, 220};
 constexpr Colour LABEL{200, 200, 200};
@@ -159,7 +156,7 @@ bool TouchControls::handle(const SDL_Event& e, const PadView& view, int w, int h
 
 void TouchControls::down(Finger f, const PadView& view, std::vector<Event>& out) {
     if (view.state == GS::GAME) {
-        f.role = f.x < w_ / 2.0 ? Role::Move : Role::Aim;
+        f.role = f.x < stick_side_line(w_) ? Role::Move : Role::Aim;
         for (const TouchButton& b : touch_buttons(view, w_, h_)) {
             if (!inside(b, f.x, f.y)) continue;
             f.role = Role::Button;

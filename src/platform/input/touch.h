@@ -71,6 +71,13 @@ TouchButtons touch_buttons(const PadView& view, int w, int h);
 int stick_radius(int h);
 int stick_dead_zone(int h);
 
+// In play a thumb landing left of this line on a frame w pixels wide moves, from it on aims.
+constexpr double stick_side_line(int w) { return w / 2.0; }
+
+// A touch on the aim side swings only when it is lifted this soon; a longer touch that never
+// left the dead zone is a thumb resting.
+inline constexpr Uint32 MELEE_TAP_MS = 300;
+
 // A text's width in frame pixels in a font, for centring labels and finding the bestiary's tabs.
 using TextWidth = std::function<int(std::string_view, FontId)>;
 
