@@ -96,12 +96,14 @@ async function openGame(opts = {}) {
   return page;
 }
 
-// The page's uncaught errors, where the engine's driver can see them.
-async function checkNoErrors(page) {
+// The page's uncaught errors, where the engine's driver can see them; `since`: the number of
+// errors seen before, which the step caused itself.
+async function checkNoErrors(page, since = 0) {
   const errors = await page.errors();
   if (errors === null) console.log('   (this page\'s errors are not visible to this engine\'s driver)');
-  else check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+  else check(errors.length === since, `page errors: ${errors.slice(since).join('; ')}`);
 }
+const errorCount = async (page) => ((await page.errors()) || []).length;
 
 async function holdKey(page, key, ms) {
   await page.keyboard.down(key);
@@ -123,7 +125,8 @@ step('the page loads and shows the title menu, fetching only its own files', asy
   // The driver's own view of the requests where it has one; the page's resource timing in all.
   const timed = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
   const seen = [...(page.requests || []), ...timed];
-  const foreign = seen.filter((u) => !u.startsWith(`${siteUrl}/`));
+  // A data: URL (the page's empty icon) carries its bytes in itself: no request leaves the page.
+  const foreign = seen.filter((u) => !u.startsWith(`${siteUrl}/`) && !u.startsWith('data:'));
   check(foreign.length === 0, `fetched besides the page's own files: ${foreign.join(', ')}`);
   check(timed.some((u) => u.endsWith('/brakka.wasm')), `the page's resource timing lacks brakka.wasm: ${timed.join(', ')}`);
   measured.first_frame_ms = await page.evaluate(() => Module.brakkaFirstFrame);
@@ -773,9 +776,11 @@ step('offline: after one visit a reload without the server reaches the title men
     // The server really is gone: a file never cached cannot be fetched.
     const fetched = await page.evaluate(() => fetch('not-cached.txt').then((r) => `fetched (${r.status})`, () => 'failed'));
     check(fetched === 'failed', `with the server gone an uncached file was ${fetched}`);
+    // That failed fetch is an error of the page's in Firefox's eyes: the reload's are counted.
+    const provoked = await errorCount(page);
     await page.reload();
     await waitStatus(page, menuShows, 'offline, the reloaded page reaches the title menu', 20000);
-    await checkNoErrors(page);
+    await checkNoErrors(page, provoked);
   } finally {
     await server.stop();
   }
@@ -789,7 +794,8 @@ step('a first visit downloads brakka.wasm once, until the service worker is acti
     const page = await openGame({ server });
     const worker = await workerReady(page);
     await sleep(500); // a late request would still be counted
-    const counts = ['/brakka.wasm', '/brakka.js', '/index.html'].map((f) => `${f} ${server.count(f)}`).join(', ');
+    const counts = ['/brakka.wasm', '/brakka.js', '/index.html']
+      .map((f) => `${f} ${server.count(f)} (${server.sent(f)} with the file)`).join(', ');
     console.log(`   requests until the worker is active (${worker.keys.join(' ')}): ${counts}`);
     check(server.count('/brakka.wasm') === 1, `brakka.wasm was requested ${server.count('/brakka.wasm')} times, not once: ${counts}`);
   } finally {

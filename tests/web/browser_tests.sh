@@ -91,6 +91,10 @@ echo "== steps each engine cannot run"
 for engine in ${BRAKKA_ENGINES:-chromium firefox webkit}; do
     grep "^  $engine cannot run: " "$out/$engine.log" || echo "  $engine: every step runs"
 done
+if [[ ${#failures[@]} -gt 0 ]]; then
+    echo "== failed in the engines (the steps after these still run)"
+    printf '  %s\n' "${failures[@]}"
+fi
 step "the digest sequence under Node against the native one"
 "$here/digest_check.sh" "$web_build" "$desktop" "$out/digest"
 
@@ -106,7 +110,7 @@ echo "the frame-cost program under Node: the same run ($web_run)"
 
 if [[ ${#failures[@]} -gt 0 ]]; then
     printf 'failed in %s\n' "${failures[@]}" >&2
-    current="the page in every engine (${#failures[@]} failed)"
+    current="the page in the engines (${#failures[@]} steps failed)"
     exit 1
 fi
 

@@ -16,6 +16,7 @@ function startSiteServer(dir, { inject = false } = {}) {
   let root = dir;
   const types = { ...TYPES };
   const counts = new Map();
+  const bodies = new Map(); // the requests answered with the file itself (200), not 304 or 404
   const sockets = new Set();
   let before = '';
   const server = http.createServer((req, res) => {
@@ -55,6 +56,7 @@ function startSiteServer(dir, { inject = false } = {}) {
           head['Cache-Control'] = 'no-store';
         }
         head['Content-Length'] = data.length;
+        bodies.set(name, (bodies.get(name) || 0) + 1);
         res.writeHead(200, head);
         res.end(req.method === 'HEAD' ? undefined : data);
       });
@@ -68,6 +70,7 @@ function startSiteServer(dir, { inject = false } = {}) {
       inject,
       // Requests for one path so far (its leading slash included), every status counted.
       count: (name) => counts.get(name) || 0,
+      sent: (name) => bodies.get(name) || 0,
       serve: (other) => { root = other; },
       setType: (ext, type) => { types[ext] = type; },
       setBefore: (src) => { before = src; },
