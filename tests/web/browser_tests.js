@@ -934,6 +934,9 @@ step('without WebAssembly the page says it needs it', async () => {
   check(/needs a browser with WebAssembly/.test(text), `message: "${text}"`);
 });
 
+// Killed (a time limit, ^C): exit as Node exits, so the engine's processes end with it.
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
+
 (async () => {
   const t0 = Date.now();
   // WebKit's pages go through an injecting server, the others' straight to the site.

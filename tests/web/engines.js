@@ -137,6 +137,20 @@ function wdKey(key) {
   throw new EngineCannot(`no WebDriver key for ${key}`);
 }
 
+// A process started here, in a process group of its own (the driver's MiniBrowser with it),
+// ended with the group when Node exits, however it exits.
+function endWithNode(child) {
+  const end = () => {
+    try {
+      process.kill(-child.pid, 'SIGTERM');
+    } catch (e) {
+      // already gone
+    }
+  };
+  process.on('exit', end);
+  child.on('exit', () => process.off('exit', end));
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const s = net.createServer();
@@ -151,7 +165,8 @@ function startXvfb(logFile) {
   return new Promise((resolve, reject) => {
     const log = fs.openSync(logFile, 'a');
     const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4800x2800x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', log, log, 'pipe'] });
+      { stdio: ['ignore', log, log, 'pipe'], detached: true });
+    endWithNode(x);
     let text = '';
     x.stdio[3].on('data', (d) => {
       text += d;
@@ -166,7 +181,8 @@ class WebDriverSession {
     const port = await freePort();
     const log = fs.openSync(logFile, 'a');
     const proc = spawn('WebKitWebDriver', [`--port=${port}`],
-      { env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: '1' }, stdio: ['ignore', log, log] });
+      { env: { ...process.env, DISPLAY: display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: '1' }, stdio: ['ignore', log, log], detached: true });
+    endWithNode(proc);
     const s = new WebDriverSession(`http://127.0.0.1:${port}`, proc);
     for (let i = 0; ; i++) {
       try {
