@@ -78,7 +78,11 @@ bool Platform::init() {
     }
     set_window_icon(window_);
     pacer_ = std::make_unique<Pacer>(pacer_clock_);
-    if (!open_canvas(start.scale, "cannot open a window")) return false;
+    // Only 32-bit pixels are scaled.
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    scalable_ = surface && surface->format->BytesPerPixel == 4;
+    if (!open_canvas(scalable_ ? start.scale : 1, "cannot open a window")) return false;
+    rects_.reserve(4096);
     if (scalable_) server_scale_ = ServerScale::open(window_);
     if (server_scale_) canvas_->borrow_frames(server_scale_.get());
     start_zoom();

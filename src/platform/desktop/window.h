@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/desktop/server_scale.h"
 #include "platform/front_end/front_end.h"
+#include "platform/present/present.h"
 #include "platform/timing/pacer.h"
 
 namespace brakka {
@@ -46,6 +48,9 @@ private:
     bool own_event(const SDL_Event& e, std::vector<Event>& out) override;
     void toggle_fullscreen();
 
+    bool scalable_ = false;        // the window's surface is 32 bits deep: it can be scaled
+    std::vector<SDL_Rect> rects_;  // the changed places of the frame being presented
+    ScaledWindow shown_;           // what present_scaled last left on the window
     MonotonicPacerClock pacer_clock_;
     std::unique_ptr<Pacer> pacer_;
     std::unique_ptr<ServerScale> server_scale_;  // null: zoomed frames are copied s-fold here

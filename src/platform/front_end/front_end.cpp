@@ -35,7 +35,6 @@ void FrontEnd::start_devices(SdlSound::Start sound) {
 
 void FrontEnd::open_fonts() {
     waiting_.reserve(256);
-    rects_.reserve(4096);
     fonts_ = std::make_unique<FontSet>();
     touch_.set_text_width([fonts = fonts_.get()](std::string_view t, FontId f) {
         int w = 0;
@@ -61,12 +60,9 @@ bool FrontEnd::open_canvas(int start_scale, const char* doing) {
         error_ = std::string(doing) + ": " + SDL_GetError();
         return false;
     }
-    // Only 32-bit pixels are scaled.
-    const SDL_Surface* win = SDL_GetWindowSurface(window_);
-    scalable_ = win && win->format->BytesPerPixel == 4;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    zoom_ = Zoom(scalable_ ? start_scale : 1, w, h);
+    zoom_ = Zoom(start_scale, w, h);
     return true;
 }
 

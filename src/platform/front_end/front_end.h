@@ -3,6 +3,11 @@
 // game, the sound, the fonts, the canvas and the zoom, and one poll and one frame for both. A
 // front end (platform/desktop/, platform/web/) brings only its start-up (SDL and its window), a
 // hook for the events only it knows, and its way of presenting.
+//
+// Besides its own class, a front end must link a definition of find_system_font
+// (platform/text/system_font.h), which the fonts call when the embedded face cannot be opened:
+// the desktop's asks fontconfig (desktop/system_font.cpp), the page's finds none
+// (web/system_font_none.cpp).
 #include <SDL.h>
 
 #include <memory>
@@ -56,9 +61,9 @@ protected:
     bool start_sdl(Uint32 subsystems, const char* doing);
     // the pads (read by position), the fonts' library and the sound (opened now or later);
     void start_devices(SdlSound::Start sound = SdlSound::Start::now);
-    // once window_ is open, the fonts, the canvas on it and the zoom at `start_scale` (1 when the
-    // window's pixels cannot be scaled), false with error() set; or the fonts and the canvas on
-    // a frame the front end keeps, whose zoom it keeps too;
+    // once window_ is open, the fonts, the canvas on it and the zoom at `start_scale` (the front
+    // end passes 1 when the window's pixels cannot be scaled), false with error() set; or the
+    // fonts and the canvas on a frame the front end keeps, whose zoom it keeps too;
     bool open_canvas(int start_scale, const char* doing);
     bool open_canvas_on(SDL_Surface* frame, const char* doing);
     // and the start-up zoom put in force, once the canvas has where to draw its frames.
@@ -81,21 +86,18 @@ protected:
 
     std::string error_;
     SDL_Window* window_ = nullptr;
-    Gamepads pads_;
-    TouchControls touch_;
-    PadView view_;  // the screen of the last poll, for the held keys and the controls drawn
-    HeldKeyboard keyboard_;
     std::unique_ptr<SdlSound> sound_;
-    std::unique_ptr<FontSet> fonts_;
     std::unique_ptr<SdlCanvas> canvas_;
-    std::vector<SDL_Rect> rects_;  // the changed places of the frame being presented
     Zoom zoom_;
-    bool scalable_ = false;  // the window's surface is 32 bits deep: it can be scaled
-    ScaledWindow shown_;
 
 private:
     void open_fonts();
 
+    Gamepads pads_;
+    TouchControls touch_;
+    PadView view_;  // the screen of the last poll, for the held keys and the controls drawn
+    HeldKeyboard keyboard_;
+    std::unique_ptr<FontSet> fonts_;
     bool sdl_up_ = false, ttf_up_ = false;
     std::vector<SDL_Event> waiting_;  // drained from SDL, not yet handed to the game
     bool zoom_resize_due_ = false;    // the game has not yet heard of the last zoom
