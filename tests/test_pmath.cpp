@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,18 +22,6 @@ constexpr double DENORM_MIN = std::numeric_limits<double>::denorm_min();
 constexpr double DBL_MAX_ = std::numeric_limits<double>::max();
 // Where sin and cos stay exact: n * pi/2 with |n| < 2^20.
 constexpr double EXACT_ANGLE_LIMIT = 0x1.0p20 * (PI / 2);
-
-// Units in the last place between two results: doubles in order as integers (-0 and +0 meet).
-// Two NaNs agree; a NaN and a number are as far apart as can be.
-std::uint64_t ulps(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) ? 0 : UINT64_MAX;
-    auto ordered = [](double x) {
-        const auto i = std::bit_cast<std::int64_t>(x);
-        return i < 0 ? std::numeric_limits<std::int64_t>::min() - i : i;
-    };
-    const std::int64_t d = ordered(a) - ordered(b);
-    return d < 0 ? static_cast<std::uint64_t>(-d) : static_cast<std::uint64_t>(d);
-}
 
 struct Args {
     double y, x;
@@ -142,46 +130,99 @@ std::vector<Args> lengths() {
 
 }  // namespace
 
-// The largest distance from the C library's result over each sweep, and how often the two differ
-// at all. The figures in the table are what was measured against glibc 2.36 on x86-64: at most
-// 1 ulp for each of the four, on under 1 % of the arguments. The bound is one unit in the last
-// place; the share guards against an error that is there for every argument.
-TEST(PortableMath, WithinOneUlpOfTheCLibrary) {
+// ---- the reference: the true value to far more bits than a double holds ----
+
+// long double carries at least 64 bits of mantissa here (x87 on x86-64, 113 on arm64), eleven
+// beyond a double's. The C library's sinl, cosl, atan2l and hypotl are within a few of its ulps,
+// and sinl and cosl reduce by pi/2 with as many bits of pi as the argument needs: the reference
+// lies within 1/256 of a double's ulp of the true value.
+static_assert(std::numeric_limits<long double>::digits >= 64, "the reference needs a wider long double");
+
+namespace {
+
+// The spacing of doubles at the magnitude of v (a normal double's ulp, the subnormals' below).
+long double double_ulp_at(long double v) {
+    const long double a = std::fabs(v);
+    if (a < std::numeric_limits<double>::min()) return std::numeric_limits<double>::denorm_min();
+    return std::ldexp(1.0L, std::ilogb(a) - (std::numeric_limits<double>::digits - 1));
+}
+
+// How far `ours` lies from the reference, in ulps of a double there. A reference that rounds to
+// an infinity or NaN must be met exactly (0, or infinitely far).
+long double ulps_from(double ours, long double reference) {
+    const double rounded = static_cast<double>(reference);
+    if (!std::isfinite(rounded)) {
+        const bool same = std::isnan(rounded) ? std::isnan(ours) : ours == rounded;
+        return same ? 0.0L : std::numeric_limits<long double>::infinity();
+    }
+    if (!std::isfinite(ours)) return std::numeric_limits<long double>::infinity();
+    return std::fabs(static_cast<long double>(ours) - reference) / double_ulp_at(reference);
+}
+
+}  // namespace
+
+// The reference's own accuracy, at points whose values are known to 30 digits. A reference
+// that reduced by a double's pi would give 0 for sin of the double nearest pi, and no digit of
+// sin(1e22).
+TEST(PortableMath, TheReferenceIsTrueToFarMoreBitsThanADouble) {
+    struct Case {
+        const char* what;
+        long double got, want;
+    };
+    const Case cases[] = {
+        {"sin(double pi)", std::sin(static_cast<long double>(PI)), 1.224646799147353177226065932274997997e-16L},
+        {"cos(double pi/2)", std::cos(static_cast<long double>(PI / 2)), 6.123233995736765886130329661375001465e-17L},
+        {"sin(1e22)", std::sin(1e22L), -0.8522008497671888017727058937530293683L},
+        {"sin(1)", std::sin(1.0L), 0.8414709848078965066525023216302989996L},
+        {"atan2(1, 3)", std::atan2(1.0L, 3.0L), 0.3217505543966421934014046143586613190L},
+        {"hypot(1, 1)", std::hypot(1.0L, 1.0L), 1.414213562373095048801688724209698079L},
+    };
+    for (const Case& c : cases) EXPECT_LT(std::fabs(c.got - c.want) / double_ulp_at(c.want), 0x1.0p-10L) << c.what;
+}
+
+// The largest error against the reference over each sweep, in ulps, and the share of results
+// that are not the reference rounded to a double. The bound is the header's promise, under one
+// ulp of the true value (less the reference's own 1/256). The figures are what was measured on
+// x86-64 (sin 0.757 ulp, cos 0.745, atan2 0.779, hypot 0.500; 0.87 %, 0.89 %, 0.24 % and
+// 0.015 % not the nearest double) and catch an error that grows while still within the promise.
+TEST(PortableMath, WithinOneUlpOfTheTrueValue) {
     struct Case {
         const char* name;
         double (*ours)(Args);
-        double (*theirs)(Args);
+        long double (*reference)(Args);
         std::vector<Args> (*sweep)();
-        std::uint64_t measured_worst_ulps;
-        double measured_share_differing;
+        double measured_worst_ulps;
+        double measured_share_not_nearest;
     };
     const Case cases[] = {
-        {"sin", [](Args a) { return pmath::sin(a.y); }, [](Args a) { return std::sin(a.y); }, angles, 1, 0.0085},
-        {"cos", [](Args a) { return pmath::cos(a.y); }, [](Args a) { return std::cos(a.y); }, angles, 1, 0.0087},
-        {"atan2", [](Args a) { return pmath::atan2(a.y, a.x); }, [](Args a) { return std::atan2(a.y, a.x); }, directions, 1, 0.0023},
-        {"hypot", [](Args a) { return pmath::hypot(a.y, a.x); }, [](Args a) { return std::hypot(a.y, a.x); }, lengths, 1, 0.0032},
+        {"sin", [](Args a) { return pmath::sin(a.y); }, [](Args a) { return std::sin(static_cast<long double>(a.y)); }, angles, 0.76, 0.0087},
+        {"cos", [](Args a) { return pmath::cos(a.y); }, [](Args a) { return std::cos(static_cast<long double>(a.y)); }, angles, 0.75, 0.0090},
+        {"atan2", [](Args a) { return pmath::atan2(a.y, a.x); },
+         [](Args a) { return std::atan2(static_cast<long double>(a.y), static_cast<long double>(a.x)); }, directions, 0.78, 0.0024},
+        {"hypot", [](Args a) { return pmath::hypot(a.y, a.x); },
+         [](Args a) { return std::hypot(static_cast<long double>(a.y), static_cast<long double>(a.x)); }, lengths, 0.501, 0.00015},
     };
     for (const Case& c : cases) {
-        std::uint64_t worst = 0;
+        long double worst = 0;
         Args worst_at{0, 0};
-        std::size_t differing = 0;
+        std::size_t not_nearest = 0;
         const std::vector<Args> args = c.sweep();
         for (const Args& a : args) {
             const double ours = c.ours(a);
-            const double theirs = c.theirs(a);
-            const std::uint64_t d = ulps(ours, theirs);
-            if (d != 0) ++differing;
+            const long double reference = c.reference(a);
+            const long double d = ulps_from(ours, reference);
+            if (ulps_from(ours, static_cast<double>(reference)) != 0) ++not_nearest;
             if (d > worst) {
                 worst = d;
                 worst_at = a;
             }
         }
-        const double share = static_cast<double>(differing) / static_cast<double>(args.size());
-        std::printf("%-6s %zu arguments: worst %llu ulp, %.4f %% differ\n", c.name, args.size(),
-                    static_cast<unsigned long long>(worst), 100 * share);
-        EXPECT_LE(worst, 1u) << c.name << " at (" << worst_at.y << ", " << worst_at.x << ")";
+        const double share = static_cast<double>(not_nearest) / static_cast<double>(args.size());
+        std::printf("%-6s %zu arguments: worst %.6f ulp, %.4f %% not the nearest double\n", c.name, args.size(),
+                    static_cast<double>(worst), 100 * share);
+        EXPECT_LT(worst, 1 - 0x1.0p-8L) << c.name << " at (" << worst_at.y << ", " << worst_at.x << ")";
         EXPECT_LE(worst, c.measured_worst_ulps) << c.name;
-        EXPECT_LE(share, 2 * c.measured_share_differing + 0.001) << c.name;
+        EXPECT_LE(share, 2 * c.measured_share_not_nearest + 0.001) << c.name;
     }
 }
 
