@@ -1,6 +1,7 @@
 #pragma once
 // The one source of randomness. Every draw goes through here so a fixed seed replays a run exactly.
-// Never take two draws in one expression or argument list: C++ leaves their order unspecified.
+// Never take two draws in one expression or argument list: C++ leaves their order unspecified
+// (tests/test_one_draw_rule.cpp reads the sources for it).
 #include <cstddef>
 #include <cstdint>
 #include <random>
