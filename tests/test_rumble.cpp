@@ -22,13 +22,8 @@ const Rumble NONE{}, HIT{HIT_RUMBLE, HIT_RUMBLE_MS}, LIFE{LIFE_RUMBLE, LIFE_RUMB
 
 }  // namespace
 
-TEST(Rumble, AHitIsShortALifeIsStrongerAndLonger) {
-    EXPECT_GT(LIFE_RUMBLE, HIT_RUMBLE);
-    EXPECT_GT(LIFE_RUMBLE_MS, HIT_RUMBLE_MS);
-    EXPECT_LE(LIFE_RUMBLE, 1.0);
-}
-
 // What the player goes through, played on a real game and read through the view the pads get.
+// (That a life is felt stronger and longer than a hit is checked at compile time in rumble.h.)
 TEST(Rumble, WhatThePlayerLostDecidesTheRumble) {
     struct Case {
         const char* what;

@@ -16,6 +16,7 @@ inline constexpr Uint32 LIFE_RUMBLE_MS = 400;
 
 static_assert(LIFE_RUMBLE > HIT_RUMBLE && LIFE_RUMBLE_MS > HIT_RUMBLE_MS,
               "a lost life is felt stronger and longer than lost hit points");
+static_assert(HIT_RUMBLE > 0 && LIFE_RUMBLE <= 1.0, "strengths are shares of the motors' full speed");
 
 struct Rumble {
     double strength = 0;
