@@ -28,6 +28,14 @@ namespace {
 // radius; a stranded one is moved straight toward the window to one pixel within that radius.
 constexpr double STRANDED_INSIDE_REACH = 1;
 
+// Per frame: at 60 frames a second a burn costs 6 hit points a second on average, a poison 3.6.
+// The two are rolled apart, so an enemy under both can lose 2 in one frame.
+constexpr double BURN_CHANCE = 0.1;
+constexpr double POISON_CHANCE = 0.06;
+constexpr int BOSS_SCORE = 50;
+// A quake boss's volley comes with a ring like the player's own shockwave, lasting this long (s).
+constexpr double QUAKE_RING_DURATION = 2.2;
+
 template <class Mover>
 void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself, double hit_r) {
     if (moves_by_itself) return;
@@ -104,6 +112,19 @@ constexpr Motion BOSS_MOTION {{4.0, 7.0, 120,   80,     260},     0.0,  150,   1
 // clang-format on
 // Enemies chase straight at their own speed; bosses never switch to fleeing.
 
+// CIRCLE and PATTERN move an enemy and a boss alike, each by its kind's motion at speed s; the
+// other behaviours are left to the caller.
+template <class Mover>
+void circle_or_pattern_step(const Player& p, Mover& mv, const Motion& m, double s) {
+    if (mv.ai == AI::CIRCLE) {
+        const double ox = p.x + m.circle_radius * pmath::cos(m.circle_rate * mv.ai_t);
+        const double oy = p.y + m.circle_radius * pmath::sin(m.circle_rate * mv.ai_t);
+        move_toward(mv.x, mv.y, ox, oy, m.circle_speed * s);
+    } else if (mv.ai == AI::PATTERN && distance(mv.x, mv.y, mv.tx, mv.ty) > m.pattern_arrival) {
+        move_toward(mv.x, mv.y, mv.tx, mv.ty, m.pattern_speed * s);
+    }
+}
+
 // Behaviour clock and switching, shared by enemies and bosses: threshold, then the new
 // behaviour, then the new target point (redrawn on every switch, even when the behaviour stays).
 template <class Mover>
@@ -171,7 +192,7 @@ void defeat_boss(Game& g, Boss& b) {
     if (b.hp > 0) return;
     b.dead = true;
     const double x = b.x, y = b.y;
-    g.player.score += 50;
+    g.player.score += BOSS_SCORE;
     drop_passive(g, x, y);
     drop_heart(g, x, y);
     event_boss_down(g);
@@ -210,15 +231,8 @@ void update_enemy_ai(Game& g, Enemy& e, double dt) {
             e.y += dy / d * (m.flee_speed * s);
             break;
         }
-        case AI::CIRCLE: {
-            const double ox = p.x + m.circle_radius * pmath::cos(m.circle_rate * e.ai_t);
-            const double oy = p.y + m.circle_radius * pmath::sin(m.circle_rate * e.ai_t);
-            move_toward(e.x, e.y, ox, oy, m.circle_speed * s);
-            break;
-        }
-        case AI::PATTERN:
-            if (distance(e.x, e.y, e.tx, e.ty) > m.pattern_arrival) move_toward(e.x, e.y, e.tx, e.ty, m.pattern_speed * s);
-            break;
+        case AI::CIRCLE:
+        case AI::PATTERN: circle_or_pattern_step(p, e, m, s); break;
         case AI::SPECIAL: break;
     }
 
@@ -240,11 +254,11 @@ void update_enemies(Game& g, double dt) {
         const double now = wall_now(g);
         if (e.burn_until > now) {
             const double r = g.rng.random();
-            if (r < 0.1) e.hp -= 1;
+            if (r < BURN_CHANCE) e.hp -= 1;
         }
         if (e.poison_until > now) {
             const double r = g.rng.random();
-            if (r < 0.06) e.hp -= 1;
+            if (r < POISON_CHANCE) e.hp -= 1;
         }
         if (e.hp <= 0) kill_enemy(g, e, event_first_blood);
     }
@@ -268,15 +282,8 @@ void update_boss_ai(Game& g, Boss& b, double dt) {
             b.y += uy * s * m.chase_vertical;  // bosses close in slower vertically
             break;
         }
-        case AI::CIRCLE: {
-            const double ox = p.x + m.circle_radius * pmath::cos(m.circle_rate * b.ai_t);
-            const double oy = p.y + m.circle_radius * pmath::sin(m.circle_rate * b.ai_t);
-            move_toward(b.x, b.y, ox, oy, m.circle_speed * s);
-            break;
-        }
-        case AI::PATTERN:
-            if (distance(b.x, b.y, b.tx, b.ty) > m.pattern_arrival) move_toward(b.x, b.y, b.tx, b.ty, m.pattern_speed * s);
-            break;
+        case AI::CIRCLE:
+        case AI::PATTERN: circle_or_pattern_step(p, b, m, s); break;
         case AI::FLEE:
         case AI::SPECIAL: break;
     }
@@ -294,7 +301,7 @@ void update_bosses(Game& g, double dt) {
             b.timer = 0.0;
             enemy_fire(g, b, b.pat);
             // The quake ring is the player's own kind of shockwave: it hurts enemies only.
-            if (b.quake) g.player.shockwaves.push_back(Shockwave{b.x, b.y, wall_now(g), 2.2});
+            if (b.quake) g.player.shockwaves.push_back(Shockwave{b.x, b.y, wall_now(g), QUAKE_RING_DURATION});
         }
         change_boss_phase(g, b);
         defeat_boss(g, b);
