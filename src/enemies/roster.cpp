@@ -9,11 +9,12 @@
 
 namespace brakka {
 
+namespace {
+
+// One enemy kind as the table lists it, one short line each.
 EnemyDef E(std::string name, std::string glyph, Colour color, int hp, PAT pat, double delay, double spd, AI ai) {
     return EnemyDef{std::move(name), std::move(glyph), color, hp, pat, delay, spd, ai};
 }
-
-namespace {
 
 Colour brighten(Colour c, int by) {
     return {std::min(255, c.r + by), std::min(255, c.g + by), std::min(255, c.b + by)};
