@@ -17,7 +17,7 @@ void drop_active(Game& g, double x, double y);
 void drop_heart(Game& g, double x, double y);
 void kill_drop(Game& g, double x, double y);
 void pick_powerups(Game& g);
-// The magnet's pull on one pickup: 2.2 px toward (px, py) when 1 < distance < radius.
+// The magnet's pull on one pickup: MAGNET_PULL px toward (px, py) when 1 < distance < radius.
 void pull_toward(Pickup& it, double px, double py, double radius);
 void apply_passive(Game& g, std::string_view key);
 void pick_active(Game& g, std::string_view key);

@@ -314,7 +314,8 @@ void SdlCanvas::draw_blend_ring(int cx, int cy, int r, int width, Colour c, int 
     const double outer = static_cast<double>(r) * r;
     const int ri = std::max(0, r - width);
     const double inner = width >= r ? -1.0 : static_cast<double>(ri) * ri;
-    auto blend_px = [&](int x, int y) {
+    // One pixel of the ring: blended on the frame by the table, or laid in the layer SDL blends.
+    auto ring_px = [&](int x, int y) {
         if (op) {
             Uint32& p = row_of(surf(), y)[x];
             p = op->px(p);
@@ -339,7 +340,7 @@ void SdlCanvas::draw_blend_ring(int cx, int cy, int r, int width, Colour c, int 
                 x = gap1;
                 continue;
             }
-            blend_px(x, cy + dy);
+            ring_px(x, cy + dy);
         }
     }
     if (layer) {
