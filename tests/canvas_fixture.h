@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "enemies/waves.h"
 #include "items/pickups.h"
@@ -46,6 +47,28 @@ inline void crowd(Game& g) {
     for (const char* key : {"TRI", "PIE", "TUR", "MSH", "GRV", "RCH2"}) apply_passive(g, key);
     for (const auto& [key, def] : g.actives) pick_active(g, key);
     g.player.golem = 1000;  // alive for the whole test
+}
+
+// The tour the canvas tests play, one frame at a time: the title menu's highlight moves
+// (frame 10), the settings open (20) and close (30), the highlight goes back to Start (40) and a
+// run starts (50). With `busy`, the field fills (crowd, TOUR_PLAY) and every active fires (60).
+// What a test does in the run beyond that, it adds itself.
+inline constexpr int TOUR_PLAY = 52;  // the first frame of the run the tour plays
+inline void tour_step(Game& g, int frame, std::vector<Event>& events, bool busy) {
+    if (frame == 10) events.push_back(Event::key_down(Key::Down));
+    if (frame == 20) events.push_back(Event::key_down(Key::Return));  // the settings
+    if (frame == 30) events.push_back(Event::key_down(Key::Escape));
+    if (frame == 40) events.push_back(Event::key_down(Key::Up));
+    if (frame == 50) events.push_back(Event::key_down(Key::Return));  // a run
+    if (!busy) return;
+    if (frame == TOUR_PLAY) crowd(g);
+    if (frame == 60) events.push_back(Event::key_down(Key::E));
+}
+// The keys held on the busy tour: none before the run; then moving and firing up and to the
+// right, and left with melee swings, for 20 frames each in turn.
+inline HeldKeys tour_held(int frame) {
+    if (frame < TOUR_PLAY) return {};
+    return frame % 40 < 20 ? held_of({Key::Up, Key::D}) : held_of({Key::Left, Key::W, Key::LCtrl});
 }
 
 }  // namespace brakka::testing

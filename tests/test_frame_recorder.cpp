@@ -21,6 +21,8 @@ using namespace brakka;
 using brakka::testing::first_difference;
 using brakka::testing::held_of;
 using brakka::testing::Player2D;
+using brakka::testing::TOUR_PLAY;
+using brakka::testing::tour_step;
 
 namespace {
 
@@ -39,14 +41,10 @@ TEST_F(FastCanvas, RepeatedFramesAreSkippedAndLeaveTheFramesOfDrawingEveryCall) 
     int skipped_in_menu = 0, skipped_in_pause = 0, changed_in_play = 0;
     for (int frame = 0; frame < 200; ++frame) {
         std::vector<Event> events;
-        if (frame == 10) events.push_back(Event::key_down(Key::Down));    // the highlight moves
-        if (frame == 20) events.push_back(Event::key_down(Key::Return));  // settings
-        if (frame == 30) events.push_back(Event::key_down(Key::Escape));
-        if (frame == 40) events.push_back(Event::key_down(Key::Up));
-        if (frame == 50) events.push_back(Event::key_down(Key::Return));  // a run
+        tour_step(fast.g, frame, events, false);
         if (frame == 100 || frame == 160) events.push_back(Event::key_down(Key::Escape));  // paused
         if (frame == 130) events.push_back(Event::resize(700, 420));                      // while paused
-        const HeldKeys held = frame < 52 ? HeldKeys{} : held_of({Key::Up, Key::D});
+        const HeldKeys held = frame < TOUR_PLAY ? HeldKeys{} : held_of({Key::Up, Key::D});
         for (Player2D* p : {&ref, &fast}) {
             p->clock.advance(1.0 / 60);
             iterate(p->g, events, held);

@@ -20,8 +20,8 @@
 #include "test_game.h"
 
 using namespace brakka;
-using brakka::testing::crowd;
-using brakka::testing::held_of;
+using brakka::testing::tour_held;
+using brakka::testing::tour_step;
 
 namespace {
 
@@ -78,21 +78,13 @@ TEST_F(PresentWindow, AWindowSentOnlyTheChangedPlacesShowsEveryFrameExactly) {
     int in_places_at_play = 0;
     for (int frame = 0; frame < 260; ++frame) {
         std::vector<Event> events;
-        if (frame == 10) events.push_back(Event::key_down(Key::Down));    // the menu's highlight moves
-        if (frame == 20) events.push_back(Event::key_down(Key::Return));  // settings
-        if (frame == 30) events.push_back(Event::key_down(Key::Escape));
-        if (frame == 40) events.push_back(Event::key_down(Key::Up));
-        if (frame == 50) events.push_back(Event::key_down(Key::Return));  // start
-        if (frame == 52) crowd(g);
-        if (frame == 60) events.push_back(Event::key_down(Key::E));
+        tour_step(g, frame, events, true);
         if (frame == 61) events.push_back(Event::key_down(Key::Space));
         if (frame == 120 || frame == 140) events.push_back(Event::key_down(Key::Escape));  // dimmed pause
         if (frame == 170) events.push_back(Event::resize(700, 420));
         if (frame == 200) events.push_back(Event::resize(500, 300));
-        const HeldKeys held = frame < 52 ? HeldKeys{} : frame % 40 < 20 ? held_of({Key::Up, Key::D})
-                                                                         : held_of({Key::Left, Key::W, Key::LCtrl});
         clock.advance(1.0 / 60);
-        iterate(g, events, held);
+        iterate(g, events, tour_held(frame));
         canvas.flush();
         const FrameUpdate u = frame_update(canvas, scratch);
         window.take(canvas.surface(), u);

@@ -20,12 +20,12 @@
 #include "test_game.h"
 
 using namespace brakka;
-using brakka::testing::crowd;
 using brakka::testing::FrontEndKind;
-using brakka::testing::held_of;
 using brakka::testing::label_down;
 using brakka::testing::PlatformFixture;
 using brakka::testing::ScopedEnv;
+using brakka::testing::tour_held;
+using brakka::testing::tour_step;
 
 namespace {
 
@@ -320,18 +320,10 @@ std::vector<Picture> play_script(PlatformFixture& f, int win_w, int win_h, int s
     std::vector<Event> events;
     for (int frame = 0; frame < 150; ++frame) {
         p.poll(events);
-        if (frame == 10) events.push_back(Event::key_down(Key::Down));
-        if (frame == 20) events.push_back(Event::key_down(Key::Return));  // settings
-        if (frame == 30) events.push_back(Event::key_down(Key::Escape));
-        if (frame == 40) events.push_back(Event::key_down(Key::Up));
-        if (frame == 50) events.push_back(Event::key_down(Key::Return));  // start
-        if (frame == 52) crowd(g);
-        if (frame == 60) events.push_back(Event::key_down(Key::E));
+        tour_step(g, frame, events, true);
         if (frame == 120) events.push_back(Event::key_down(Key::Escape));  // dimmed pause
-        const HeldKeys held = frame < 52 ? HeldKeys{} : frame % 40 < 20 ? held_of({Key::Up, Key::D})
-                                                                         : held_of({Key::Left, Key::W, Key::LCtrl});
         clock.advance(1.0 / 60);
-        iterate(g, events, held);
+        iterate(g, events, tour_held(frame));
         p.draw();
         p.present();
         for (int at : {1, 12, 22, 33, 45, 53, 61, 75, 100, 121, 140})
