@@ -15,8 +15,6 @@ struct Collisions : ::testing::Test {
 
     void SetUp() override {
         brakka::testing::empty_field_at(g, 100, 400);
-        g.enemies.reserve(16);  // keeps references from enemy_at valid
-        g.bosses.reserve(4);
         Player& p = g.player;
         p.hp = 6;
         p.max_hp = 6;

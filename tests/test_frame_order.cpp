@@ -21,7 +21,6 @@ struct RunningGame : TestGame {
     RunningGame() {
         start_run();
         brakka::testing::empty_field_at(g, PX, PY);
-        g.enemies.reserve(16);
         g.player.inv = 0;
         g.player.score = 0;
     }

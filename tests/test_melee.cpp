@@ -20,7 +20,6 @@ struct Melee : ::testing::Test {
 
     void SetUp() override {
         brakka::testing::empty_field_at(g, 300, 200);
-        g.enemies.reserve(16);  // keeps references from enemy_at valid
         g.melee_swings.clear();
         g.player.score = 0;
         t.sound.clear();
