@@ -95,6 +95,7 @@ if [[ ${#failures[@]} -gt 0 ]]; then
     echo "== failed in the engines (the steps after these still run)"
     printf '  %s\n' "${failures[@]}"
 fi
+
 step "the digest sequence under Node against the native one"
 "$here/digest_check.sh" "$web_build" "$desktop" "$out/digest"
 
