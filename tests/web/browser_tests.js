@@ -882,7 +882,7 @@ step('a new build reaches a returning player: after one reload or the next visit
   }
 });
 
-step('without service workers (a private window) the page still plays, online', async () => {
+step('a browser without service workers still plays the page, online', async () => {
   const server = await serve(siteDir, { inject: engine.name === 'webkit' });
   try {
     const page = await openGame({ server, noServiceWorkers: true });

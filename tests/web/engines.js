@@ -118,7 +118,8 @@ function firefox() {
       // page has had a user activation (policy 0).
       'media.autoplay.default': 1,
       'media.autoplay.blocking_policy': 0,
-      // A private window's profile: no service workers, as a player in private browsing has it.
+      // A browser without service workers: Firefox with them turned off, in private browsing
+      // (whose windows have them in Firefox 153, but not in every browser a player uses).
       ...(variant === 'no-workers' ? { 'browser.privatebrowsing.autostart': true, 'dom.serviceWorkers.enabled': false } : {}),
     },
   }));
