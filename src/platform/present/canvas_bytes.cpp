@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/draw/frame_surface.h"
+#include "platform/present/put_plan.h"
 
 namespace brakka {
 
@@ -31,14 +32,26 @@ const SDL_Surface* CanvasBytes::frame_of(SdlCanvas& canvas, bool& resized) {
     return f;
 }
 
-FrameUpdate CanvasBytes::update(SdlCanvas& canvas) {
+FrameUpdate CanvasBytes::copy_planned(const SDL_Surface* frame, const ChangedTiles& tiles, double call_px) {
+    if (tiles.empty()) return FrameUpdate{FrameUpdate::Kind::nothing, {}};
+    if (!tiles.all_rects(rects_) || merge_puts(rects_, w_, h_, call_px)) {
+        copy(frame, SDL_Rect{0, 0, w_, h_});
+        return FrameUpdate{};
+    }
+    for (const SDL_Rect& r : rects_) copy(frame, r);
+    return FrameUpdate{FrameUpdate::Kind::places, rects_};
+}
+
+FrameUpdate CanvasBytes::update(SdlCanvas& canvas, double call_px) {
     FrameUpdate u{FrameUpdate::Kind::nothing, {}};
     bool resized = false;
     if (const SDL_Surface* f = frame_of(canvas, resized)) {
-        u = resized ? FrameUpdate{} : frame_update(canvas, rects_);
-        if (u.kind == FrameUpdate::Kind::whole) copy(f, SDL_Rect{0, 0, w_, h_});
-        if (u.kind == FrameUpdate::Kind::places)
-            for (const SDL_Rect& r : u.places) copy(f, r);
+        if (resized) {
+            copy(f, SDL_Rect{0, 0, w_, h_});
+            u = FrameUpdate{};
+        } else {
+            u = copy_planned(f, canvas.changed_tiles(), call_px);
+        }
     }
     canvas.presented();
     return u;
@@ -57,27 +70,19 @@ bool all_black(const SDL_Surface* frame, int x0, int y0, int w, int h) {
 
 }  // namespace
 
-FrameUpdate CanvasBytes::update_on_black(SdlCanvas& canvas) {
+FrameUpdate CanvasBytes::update_on_black(SdlCanvas& canvas, double call_px) {
     FrameUpdate u{FrameUpdate::Kind::nothing, {}};
     bool resized = false;
     if (const SDL_Surface* f = frame_of(canvas, resized)) {
-        // Each band of tiles gives one place per run of neighbouring tiles that are not black.
-        rects_.clear();
-        for (int y = 0; y < h_; y += BLACK_TILE) {
-            const int th = std::min(BLACK_TILE, h_ - y);
-            int run = -1;  // where the current run starts, or -1
+        // The tiles that are not black count as changed, and go the way changed tiles go.
+        ink_.reset(w_, h_);
+        ink_.clear();
+        for (int y = 0; y < h_; y += BLACK_TILE)
             for (int x = 0; x < w_; x += BLACK_TILE) {
-                const bool ink = !all_black(f, x, y, std::min(BLACK_TILE, w_ - x), th);
-                if (ink && run < 0) run = x;
-                if (!ink && run >= 0) {
-                    rects_.push_back(SDL_Rect{run, y, x - run, th});
-                    run = -1;
-                }
+                const int tw = std::min(BLACK_TILE, w_ - x), th = std::min(BLACK_TILE, h_ - y);
+                if (!all_black(f, x, y, tw, th)) ink_.add(x, y, tw, th);
             }
-            if (run >= 0) rects_.push_back(SDL_Rect{run, y, w_ - run, th});
-        }
-        for (const SDL_Rect& r : rects_) copy(f, r);
-        if (!rects_.empty()) u = FrameUpdate{FrameUpdate::Kind::places, rects_};
+        u = copy_planned(f, ink_, call_px);
     }
     canvas.presented();
     return u;

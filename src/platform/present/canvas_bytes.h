@@ -9,8 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/present/present.h"
+#include "platform/draw/changed_tiles.h"
 #include "platform/draw/sdl_canvas.h"
+#include "platform/present/present.h"
 
 namespace brakka {
 
@@ -22,23 +23,27 @@ constexpr std::uint32_t canvas_px(std::uint32_t argb) {
 class CanvasBytes {
 public:
     // Brings the bytes up to date with the canvas's frame: the places it changed since its last
-    // present, or all of it for a frame of another size. Returns what changed, for the page to
-    // put, and starts the canvas's count of changes anew.
-    FrameUpdate update(SdlCanvas& canvas);
+    // present, or all of it for a frame of another size. Returns the places for the page to put,
+    // merged as far as a put's cost of `call_px` pixels pays for it (merge_puts; 0 puts each
+    // changed place as it is), and starts the canvas's count of changes anew. Every place
+    // returned is copied whole, so a merged place never puts bytes that were not.
+    FrameUpdate update(SdlCanvas& canvas, double call_px = 0);
     // The same for a canvas element just cleared to opaque black (as setting its size clears
-    // it): only the tiles of the frame that hold anything but black are copied and returned, so
-    // a frame on a dark screen is put in a fraction of its area. Bytes outside them are left as
-    // they were, and no later update puts them before it has copied them.
-    FrameUpdate update_on_black(SdlCanvas& canvas);
+    // it): only the tiles of the frame that hold anything but black count as changed, so a frame
+    // on a dark screen is put in a fraction of its area. Bytes outside the places returned are
+    // left as they were, and no later update puts them before it has copied them.
+    FrameUpdate update_on_black(SdlCanvas& canvas, double call_px = 0);
     const std::uint32_t* data() const { return bytes_.get(); }
     int width() const { return w_; }
     int height() const { return h_; }
 
-    // The side of the square tiles update_on_black looks at.
-    static constexpr int BLACK_TILE = 32;
+    // The side of the square tiles update_on_black looks at: the changed tiles' own.
+    static constexpr int BLACK_TILE = ChangedTiles::TILE;
 
 private:
     void copy(const SDL_Surface* frame, const SDL_Rect& r);
+    // The places of `tiles` merged for `call_px`, copied from the frame.
+    FrameUpdate copy_planned(const SDL_Surface* frame, const ChangedTiles& tiles, double call_px);
     // The frame's 32-bit surface, with the bytes sized for it (left unset when new); null when
     // the frame has another depth.
     const SDL_Surface* frame_of(SdlCanvas& canvas, bool& resized);
@@ -47,6 +52,7 @@ private:
     std::unique_ptr<std::uint32_t[]> bytes_;
     int w_ = 0, h_ = 0;
     std::vector<SDL_Rect> rects_;
+    ChangedTiles ink_;  // update_on_black: the tiles that are not black
 };
 
 }  // namespace brakka

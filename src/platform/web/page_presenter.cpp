@@ -12,30 +12,44 @@ namespace {
 // The canvas element holds the frame's pixels; its CSS size makes each of them s × s device
 // pixels. Setting the width clears the canvas, to opaque black since its context has no alpha,
 // so a new size is always followed by a put of all that is not black.
-EM_JS(void, page_canvas_size, (int w, int h, double css_w, double css_h), {
+EM_JS(void, page_canvas_size, (int w, int h, double css_x, double css_y, double css_w, double css_h), {
     var c = Module['canvas'];
     c.width = w;
     c.height = h;
+    c.style.left = css_x + 'px';
+    c.style.top = css_y + 'px';
     c.style.width = css_w + 'px';
     c.style.height = css_h + 'px';
 });
 // Puts the rectangles (x, y, w, h as four ints each; none: the whole frame) of the frame at
-// `pixels` onto the canvas. The ImageData views the module's memory in place; memory growth
-// replaces that buffer, and a new frame moves the pixels, so the view is made again then.
-EM_JS(void, page_put, (const void* pixels, int w, int h, const int* rects, int n), {
-    var p = Module['brakkaPresent'] || (Module['brakkaPresent'] = {});
-    if (!p.ctx) p.ctx = Module['canvas'].getContext('2d', {alpha: false});
+// `pixels` onto the canvas, and writes how long each put took (ms, one double per put). The
+// ImageData views the module's memory in place; memory growth replaces that buffer, and a new
+// frame moves the pixels, so the view is made again then. The context is asked to be read often:
+// it then lives in memory rather than on the GPU, where WebKit spends milliseconds on every put
+// (measured in docs/performance.md), and the other engines keep it there anyway without a GPU.
+EM_JS(void, page_put, (const void* pixels, int w, int h, const int* rects, int n, double* ms), {
+    var p = Module['brakkaPresent'] || (Module['brakkaPresent'] = {calls: 0, ms: 0});
+    if (!p.ctx) p.ctx = Module['canvas'].getContext('2d', {alpha: false, willReadFrequently: true});
     if (!p.image || p.image.data.buffer !== HEAPU8.buffer || p.pixels !== pixels || p.image.width !== w ||
         p.image.height !== h) {
         p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
         p.pixels = pixels;
     }
+    var t = ms >> 3, start = performance.now(), before = start, after;
     if (n === 0) {
         p.ctx.putImageData(p.image, 0, 0);
-        return;
+        after = performance.now();
+        HEAPF64[t] = after - before;
+        p.calls++;
     }
-    for (var i = 0, r = rects >> 2; i < n; i++, r += 4)
+    for (var i = 0, r = rects >> 2; i < n; i++, r += 4) {
         p.ctx.putImageData(p.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+        after = performance.now();
+        HEAPF64[t + i] = after - before;
+        before = after;
+        p.calls++;
+    }
+    p.ms += after - start;
 });
 // clang-format on
 
@@ -85,20 +99,34 @@ void PagePresenter::present(SdlCanvas& canvas) {
     // The element is sized anew when the frame, zoom or pixel ratio changed (which clears it):
     // all of the frame that is not black goes then.
     const bool fresh = wanted_.w != shown_.w || wanted_.h != shown_.h || wanted_.css_w != shown_.css_w ||
-                       wanted_.css_h != shown_.css_h;
+                       wanted_.css_h != shown_.css_h || wanted_.css_x != shown_.css_x || wanted_.css_y != shown_.css_y;
     if (fresh) {
-        page_canvas_size(wanted_.w, wanted_.h, wanted_.css_w, wanted_.css_h);
+        page_canvas_size(wanted_.w, wanted_.h, wanted_.css_x, wanted_.css_y, wanted_.css_w, wanted_.css_h);
         shown_ = wanted_;
     }
     // A canvas just sized is opaque black, so only what is not black needs putting on it.
-    const FrameUpdate u = fresh ? bytes_.update_on_black(canvas) : bytes_.update(canvas);
+    // A frame with changes now and then goes unmerged, so the meter keeps learning.
+    canvas.flush();
+    const bool changed = fresh || !canvas.changed_tiles().empty();
+    const double call_px = changed && meter_.explore() ? 0 : meter_.call_px();
+    const FrameUpdate u = fresh ? bytes_.update_on_black(canvas, call_px) : bytes_.update(canvas, call_px);
     const int w = bytes_.width(), h = bytes_.height();
     switch (u.kind) {
         case FrameUpdate::Kind::nothing: break;
-        case FrameUpdate::Kind::places:
-            page_put(bytes_.data(), w, h, &u.places.data()->x, static_cast<int>(u.places.size()));
+        case FrameUpdate::Kind::places: {
+            const std::size_t n = u.places.size();
+            put_ms_.resize(n);
+            page_put(bytes_.data(), w, h, &u.places.data()->x, static_cast<int>(n), put_ms_.data());
+            // The first put carries what the engine asks for any frame that touches the canvas;
+            // the rest tell what one more call costs.
+            for (std::size_t i = 1; i < n; ++i)
+                meter_.observe(static_cast<double>(u.places[i].w) * u.places[i].h, put_ms_[i]);
             break;
-        case FrameUpdate::Kind::whole: page_put(bytes_.data(), w, h, nullptr, 0); break;
+        }
+        case FrameUpdate::Kind::whole:
+            put_ms_.resize(1);
+            page_put(bytes_.data(), w, h, nullptr, 0, put_ms_.data());
+            break;
     }
 }
 

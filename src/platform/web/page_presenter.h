@@ -3,13 +3,15 @@
 // pixels are the frame (⌊device size / s⌋), sized in CSS so each covers exactly s × s device
 // pixels, and the browser's compositor does the zoom (image-rendering: pixelated). The changed
 // tiles of the frame are kept in the byte order the canvas takes (CanvasBytes), which the page
-// views in place in the module's memory and puts tile by tile: no whole-canvas copy, no pass
-// over the pixels in JavaScript.
+// views in place in the module's memory and puts in as few rectangles as the engine's measured
+// cost of a put makes worth it (merge_puts): no whole-canvas copy, no pass over the pixels in
+// JavaScript.
 #include <SDL.h>
 
 #include <vector>
 
 #include "platform/present/canvas_bytes.h"
+#include "platform/present/put_plan.h"
 #include "platform/draw/sdl_canvas.h"
 
 namespace brakka {
@@ -19,6 +21,7 @@ namespace brakka {
 struct PageFrame {
     int w = 1, h = 1, scale = 1;
     double css_w = 1, css_h = 1;
+    double css_x = 0, css_y = 0;  // the canvas's place in the page (the safe rectangle's corner)
 };
 PageFrame page_frame(int device_w, int device_h, int scale, double ratio);
 
@@ -44,13 +47,17 @@ public:
     // Sends what the canvas changed since its last present to the page's canvas (nothing when
     // nothing changed) and starts counting changes anew.
     void present(SdlCanvas& canvas);
+    // A put's call in pixels' worth, as measured so far (the status reports it).
+    double call_px() const { return meter_.call_px(); }
 
 private:
     SDL_Surface* frame_ = nullptr;
     SDL_Surface* old_ = nullptr;
     PageFrame wanted_;                // what the page asks for now
-    PageFrame shown_{0, 0, 0, 0, 0};  // what the canvas element was last sized for
+    PageFrame shown_{0, 0, 0, 0, 0, 0, 0};  // what the canvas element was last sized for
     CanvasBytes bytes_;
+    PutCostMeter meter_;
+    std::vector<double> put_ms_;  // how long each put of the last present took
 };
 
 }  // namespace brakka

@@ -1,0 +1,186 @@
+// Which places the page puts: merged as far as a put's measured cost pays for the pixels a merge
+// adds, every changed pixel still covered, nothing outside the frame; and the meter that learns
+// that cost from timed puts.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/present/put_plan.h"
+
+using namespace brakka;
+
+namespace {
+
+constexpr int W = 960, H = 540;
+
+bool covers(const std::vector<SDL_Rect>& plan, int x, int y) {
+    for (const SDL_Rect& r : plan)
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    return false;
+}
+
+// Every pixel of every place asked for is in the plan, and the plan stays inside the frame.
+std::string plan_fault(const std::vector<SDL_Rect>& asked, const std::vector<SDL_Rect>& plan) {
+    for (const SDL_Rect& r : plan)
+        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > W || r.y + r.h > H) return "outside the frame";
+    for (const SDL_Rect& r : asked)
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (!covers(plan, x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") left out";
+    return {};
+}
+
+double cost(const std::vector<SDL_Rect>& plan, double call_px) {
+    double c = 0;
+    for (const SDL_Rect& r : plan) c += call_px + static_cast<double>(r.w) * r.h;
+    return c;
+}
+
+}  // namespace
+
+TEST(PutPlan, MergesAsFarAsACallPaysForThePixelsAdded) {
+    // Two tiles 32 px apart on one row: their box adds 32 x 32 = 1024 pixels.
+    const std::vector<SDL_Rect> pair = {{100, 100, 32, 32}, {164, 100, 32, 32}};
+    struct Case {
+        double call_px;
+        std::size_t puts;
+    };
+    for (const Case c : {Case{1023, 2}, Case{1025, 1}}) {
+        std::vector<SDL_Rect> plan = pair;
+        EXPECT_FALSE(merge_puts(plan, W, H, c.call_px));
+        EXPECT_EQ(plan.size(), c.puts) << "call " << c.call_px << " px";
+        EXPECT_EQ(plan_fault(pair, plan), "") << "call " << c.call_px << " px";
+    }
+}
+
+TEST(PutPlan, CheapCallsKeepScatteredPlacesApartDearCallsPutOneFrame) {
+    // A wave's worth of scattered tiles (25, as a frame of play changes).
+    std::vector<SDL_Rect> tiles;
+    for (int i = 0; i < 25; ++i) tiles.push_back(SDL_Rect{(i * 97) % 28 * 32, (i * 61) % 16 * 32, 32, 32});
+    std::vector<SDL_Rect> cheap = tiles;
+    EXPECT_FALSE(merge_puts(cheap, W, H, 256));
+    EXPECT_EQ(plan_fault(tiles, cheap), "");
+    EXPECT_GE(cheap.size(), 20u) << "calls this cheap should not pay for merging far-apart tiles";
+
+    // Calls dearer than the frame's pixels: one put, the box around them all.
+    std::vector<SDL_Rect> dear = tiles;
+    merge_puts(dear, W, H, 1e6);
+    EXPECT_EQ(dear.size(), 1u);
+    EXPECT_EQ(plan_fault(tiles, dear), "");
+}
+
+TEST(PutPlan, PlacesInMostOfTheFrameGoAsTheWholeFrame) {
+    // Two strips at the top and the bottom: their box is the whole frame, so with calls dear
+    // enough to pay for the middle the whole frame is put, as one call with no places.
+    const std::vector<SDL_Rect> strips = {{0, 0, W, 64}, {0, H - 36, W, 36}};
+    std::vector<SDL_Rect> plan = strips;
+    EXPECT_TRUE(merge_puts(plan, W, H, 1e6));
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].x, 0);
+    EXPECT_EQ(plan[0].y, 0);
+    EXPECT_EQ(plan[0].w, W);
+    EXPECT_EQ(plan[0].h, H);
+    std::vector<SDL_Rect> cheap = strips;
+    EXPECT_FALSE(merge_puts(cheap, W, H, 8192));
+    EXPECT_EQ(cheap.size(), 2u);
+}
+
+TEST(PutPlan, APlanNeverCostsMoreThanThePlacesAsTheyCame) {
+    // Clusters: a few tiles here and there, one long strip, a partial last column and row.
+    const std::vector<SDL_Rect> places = {{0, 0, 64, 32},    {96, 0, 32, 32},   {640, 320, 32, 64}, {672, 352, 64, 32},
+                                          {0, 512, 960, 28}, {928, 96, 32, 32}, {300, 200, 32, 32}};
+    for (const double call_px : {256.0, 2048.0, 8192.0, 65536.0, 1e6}) {
+        std::vector<SDL_Rect> plan = places;
+        const bool whole = merge_puts(plan, W, H, call_px);
+        EXPECT_EQ(plan_fault(places, plan), "") << call_px;
+        EXPECT_LE(cost(plan, call_px), cost(places, call_px)) << call_px;
+        EXPECT_LE(plan.size(), places.size()) << call_px;
+        if (whole) {
+            EXPECT_EQ(plan.size(), 1u);
+        }
+    }
+}
+
+TEST(PutPlan, AFrameOfMoreScatteredPlacesThanArePairedIsPutAsItCameOrWhole) {
+    std::vector<SDL_Rect> dots;
+    for (int y = 0; y < H - 32; y += 64)
+        for (int x = 0; x < W - 32; x += 64) dots.push_back(SDL_Rect{x, y, 32, 32});
+    ASSERT_GT(dots.size(), MAX_MERGED_PLACES);
+    std::vector<SDL_Rect> cheap = dots;
+    EXPECT_FALSE(merge_puts(cheap, W, H, 256));
+    EXPECT_EQ(cheap.size(), dots.size());
+    std::vector<SDL_Rect> dear = dots;
+    EXPECT_TRUE(merge_puts(dear, W, H, 65536));
+    EXPECT_EQ(plan_fault(dots, dear), "");
+}
+
+TEST(PutPlan, NothingChangedPutsNothing) {
+    std::vector<SDL_Rect> none;
+    EXPECT_FALSE(merge_puts(none, W, H, 1e6));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(PutCostMeter, LearnsAnEnginesCallCostFromTimedPuts) {
+    // Puts timed as three engines measured here: a call of 3 µs and 0.3 ns a pixel (Chromium),
+    // 5 µs and 0.7 ns (Firefox), 0.25 ms and 0.4 ns (WebKit's GPU-backed canvas); each put read
+    // off a clock that ticks in steps of 0.1 ms with a random offset, as Chromium's does.
+    struct Engine {
+        const char* name;
+        double per_call_ms, per_px_ms;
+    };
+    for (const Engine e : {Engine{"chromium", 0.003, 0.3e-6}, Engine{"firefox", 0.005, 0.7e-6},
+                           Engine{"webkit", 0.25, 0.4e-6}}) {
+        PutCostMeter m;
+        std::mt19937 jitter(7);
+        std::uniform_real_distribution<double> tick(0, 0.1);
+        for (int i = 0; i < 20000; ++i) {
+            const double px = 1024.0 * (1 + (i * 7) % 40);
+            const double t = e.per_call_ms + e.per_px_ms * px;
+            m.observe(px, std::floor((t + tick(jitter)) / 0.1) * 0.1);
+        }
+        // The clock's steps leave the fit within a factor of two of the truth, which sets the
+        // engines apart by orders of magnitude; a merge decision barely moves within it.
+        const double want = e.per_call_ms / e.per_px_ms;
+        EXPECT_GT(m.call_px(), want / 2) << e.name;
+        EXPECT_LT(m.call_px(), want * 2) << e.name;
+    }
+}
+
+TEST(PutCostMeter, StartsFromThePriorAndStaysInItsBounds) {
+    PutCostMeter fresh;
+    EXPECT_NEAR(fresh.call_px(), PutCostMeter::PRIOR_CALL_PX, 1e-6 * PutCostMeter::PRIOR_CALL_PX);
+
+    // Pixels that cost nothing, only calls: a call is dearer than a whole frame's pixels, so
+    // every frame goes in one put.
+    PutCostMeter flat;
+    for (int i = 0; i < 20000; ++i) flat.observe(1024.0 * (1 + i % 30), 0.2);
+    EXPECT_GT(flat.call_px(), 960.0 * 540.0);
+
+    // Calls that cost nothing, only pixels: nothing is worth merging.
+    PutCostMeter free_calls;
+    for (int i = 0; i < 20000; ++i) free_calls.observe(1024.0 * (1 + i % 30), 1e-6 * 1024.0 * (1 + i % 30));
+    EXPECT_LE(free_calls.call_px(), 2 * PutCostMeter::MIN_CALL_PX);
+    EXPECT_GE(free_calls.call_px(), PutCostMeter::MIN_CALL_PX);
+
+    PutCostMeter junk;  // nonsense from a clock that jumped is not learnt from
+    junk.observe(1024, -1);
+    junk.observe(0, 0.1);
+    EXPECT_EQ(junk.observed(), 0);
+    EXPECT_NEAR(junk.call_px(), PutCostMeter::PRIOR_CALL_PX, 1e-6 * PutCostMeter::PRIOR_CALL_PX);
+}
+
+TEST(PutCostMeter, PutsOneChangedFrameInSoManyUnmergedSoItKeepsLearning) {
+    PutCostMeter m;
+    int explored = 0, first = -1;
+    for (int i = 0; i < 10 * PutCostMeter::EXPLORE_EVERY; ++i)
+        if (m.explore()) {
+            ++explored;
+            if (first < 0) first = i;
+        }
+    EXPECT_EQ(explored, 10);
+    EXPECT_EQ(first, PutCostMeter::EXPLORE_EVERY - 1);
+}
