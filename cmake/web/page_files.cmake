@@ -2,8 +2,8 @@
 # - index.html carries the page's style and script inline, so the game's files are the only
 #   requests before it starts; its Content-Security-Policy allows those two by their SHA-256
 #   and no other inline style or script.
-# - The worker's cache is named by the build: a hash of every file it keeps, so a new build's
-#   worker fills a new cache and a repeated build keeps the old one.
+# - The worker's cache is named by the build: a hash of every file it keeps (icons included), so
+#   a new build's worker fills a new cache and a repeated build keeps the old one.
 #   cmake -DSITE=<site dir> -DPAGE_DIR=<dir of index.html.in, page.js, page.css, sw.js.in> -P page_files.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -59,10 +59,28 @@ file(WRITE "${SITE}/index.html.new" "${page}")
 file(COPY_FILE "${SITE}/index.html.new" "${SITE}/index.html" ONLY_IF_DIFFERENT)
 file(REMOVE "${SITE}/index.html.new")
 
+# Every file the worker keeps, read from its own list, so no cached file (an icon) can change
+# without a new cache name; "./" is index.html.
+file(READ "${PAGE_DIR}/sw.js.in" worker)
+string(REGEX MATCH "const FILES = \\[([^]]*)\\]" listed "${worker}")
+string(REGEX MATCHALL "'[^']+'" cached "${CMAKE_MATCH_1}")
+if(NOT cached)
+  message(FATAL_ERROR "no FILES list in ${PAGE_DIR}/sw.js.in")
+endif()
 set(kept "")
-foreach(f brakka.wasm brakka.js index.html brakka.webmanifest)
+set(BRAKKA_FILE_HASHES "")
+foreach(quoted ${cached})
+  string(REPLACE "'" "" f "${quoted}")
+  if(f STREQUAL "./")
+    continue()  # index.html, listed too
+  endif()
+  if(NOT EXISTS "${SITE}/${f}")
+    message(FATAL_ERROR "the worker keeps ${f}, which the site does not have")
+  endif()
   file(SHA256 "${SITE}/${f}" h)
-  string(APPEND kept "${h}")
+  string(APPEND kept "${f}:${h};")
+  hex_to_base64(${h} h64)
+  string(APPEND BRAKKA_FILE_HASHES "\n  '${f}': 'sha256-${h64}',")
 endforeach()
 string(SHA256 all "${kept}")
 string(SUBSTRING "${all}" 0 16 BRAKKA_BUILD_ID)

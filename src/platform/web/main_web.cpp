@@ -22,23 +22,35 @@ namespace brakka {
 namespace {
 
 // clang-format off
-// True when the page's size or pixel ratio may have changed since the last call (and at the
-// first): the size is read again only then, since reading it may make the browser lay the page
-// out. The ratio is cheap to read, and can change with no resize (a window moved to another
-// screen), so it is compared at every call.
+// True when the page's size, safe area or pixel ratio may have changed since the last call (and
+// at the first): the size is read again only then, since reading it may make the browser lay
+// the page out. The safe area can change with no resize (#safe, page.css), and the ratio too (a
+// window moved to another screen); the ratio is cheap to read, so it is compared at every call.
 EM_JS(int, page_changed, (), {
     var w = Module['brakkaWatch'];
     if (!w) {
         w = Module['brakkaWatch'] = {resized: true, ratio: 0};
         window.addEventListener('resize', function() { w.resized = true; });
+        var safe = document.getElementById('safe');
+        if (safe && window.ResizeObserver) new ResizeObserver(function() { w.resized = true; }).observe(safe);
     }
     var changed = w.resized || w.ratio !== window.devicePixelRatio;
     w.resized = false;
     w.ratio = window.devicePixelRatio;
     return changed ? 1 : 0;
 });
-EM_JS(double, page_css_width, (), { return window.innerWidth; });
-EM_JS(double, page_css_height, (), { return window.innerHeight; });
+// The safe rectangle in CSS pixels (x, y, width, height into `out`): #safe's box, which page.css
+// insets by env(safe-area-inset-*); the whole viewport where the page has none.
+EM_JS(void, page_safe_rect, (double* out), {
+    var safe = document.getElementById('safe');
+    var r = safe ? safe.getBoundingClientRect() : null;
+    var f = out >> 3;
+    var whole = !r || !(r.width > 0) || !(r.height > 0);
+    HEAPF64[f] = whole ? 0 : r.left;
+    HEAPF64[f + 1] = whole ? 0 : r.top;
+    HEAPF64[f + 2] = whole ? window.innerWidth : r.width;
+    HEAPF64[f + 3] = whole ? window.innerHeight : r.height;
+});
 EM_JS(int, page_touch, (), { return Module['brakkaTouch'] ? 1 : 0; });
 // One line of text in the page instead of the canvas (index.html defines how it shows).
 EM_JS(void, page_message, (const char* text), {
@@ -62,7 +74,9 @@ EM_JS(void, page_phases, (double main_at, double sdl, double fonts, double game,
 // clang-format on
 
 PageSize page_now() {
-    return {page_css_width(), page_css_height(), emscripten_get_device_pixel_ratio(), page_touch() != 0};
+    double safe[4] = {0, 0, 0, 0};
+    page_safe_rect(safe);
+    return {safe[2], safe[3], emscripten_get_device_pixel_ratio(), page_touch() != 0, safe[0], safe[1]};
 }
 
 std::uint64_t now_ns() { return static_cast<std::uint64_t>(emscripten_get_now() * 1e6); }
@@ -149,11 +163,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
     std::snprintf(line, sizeof line,
                   "{\"screen\":\"%s\",\"frames\":%ld,\"x\":%.3f,\"y\":%.3f,\"bullets\":%zu,\"wave\":%d,"
                   "\"width\":%d,\"height\":%d,\"scale\":%d,\"touch\":%s,\"tab\":%d,\"volume\":%.2f,"
-                  "\"memory\":%zu,\"heap_used\":%zu}",
+                  "\"memory\":%zu,\"heap_used\":%zu,\"call_px\":%.0f}",
                   screen_name(g.state), run.frames, g.player.x, g.player.y, g.bullets.size(), g.wave,
                   run.platform.canvas().width(), run.platform.canvas().height(), run.platform.scale(),
                   run.platform.touch().shown() ? "true" : "false", g.tab_idx, g.settings.master_vol,
-                  __builtin_wasm_memory_size(0) * WASM_PAGE, static_cast<std::size_t>(mallinfo().uordblks));
+                  __builtin_wasm_memory_size(0) * WASM_PAGE, static_cast<std::size_t>(mallinfo().uordblks),
+                  run.platform.put_call_px());
     run.status = line;
     return run.status.c_str();
 }

@@ -40,10 +40,13 @@
   if (touch) document.addEventListener('touchend', settle, true);
 
   // The module's code is compiled from here, while brakka.js still loads, rather than once it
-  // has run; brakka.js then only instantiates it (instantiateWasm below).
+  // has run; brakka.js then only instantiates it (instantiateWasm below). A copy of the response
+  // waits for the service worker, which would otherwise download it again (keepOffline).
+  var fetched = null;
   function fetchWasm() {
     return fetch('brakka.wasm', { credentials: 'same-origin' }).then(function (r) {
       if (!r.ok) throw new Error('HTTP ' + r.status);
+      if (!fetched && window.caches && 'serviceWorker' in navigator) fetched = r.clone();
       return r;
     });
   }
@@ -56,13 +59,22 @@
   compiled.catch(function () {});  // reported by instantiateWasm, if brakka.js gets that far
 
   // Once the first frame is on the screen and the browser has a moment: the service worker, whose
-  // install fetches and stores every file of the page again, which a start-up on two cores
-  // would feel.
+  // install stores every file of the page, which a start-up on two cores would feel. The module
+  // the page fetched is handed to it first, in the cache sw.js takes it from (brakka-fetched):
+  // WebKit's worker does not share the page's HTTP cache, and downloaded it again. The worker
+  // checks it against the build's hash.
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
     function register() { navigator.serviceWorker.register('sw.js').catch(function () {}); }
-    if (window.requestIdleCallback) requestIdleCallback(register, { timeout: 2000 });
-    else setTimeout(register, 0);
+    function soon() {
+      if (window.requestIdleCallback) requestIdleCallback(register, { timeout: 2000 });
+      else setTimeout(register, 0);
+    }
+    var wasm = fetched;
+    fetched = null;
+    if (!wasm) return soon();
+    caches.open('brakka-fetched').then(function (c) { return c.put('brakka.wasm', wasm); })
+      .catch(function () {}).then(soon);
   }
 
   window.Module = {

@@ -20,8 +20,18 @@ EM_JS(void, page_vibrate, (int ms), { if (navigator.vibrate) navigator.vibrate(m
 
 void device_size(const PageSize& page, int& w, int& h) {
     const double r = page.ratio > 0 ? page.ratio : 1;
-    w = std::max(1, static_cast<int>(std::floor(page.css_w * r)));
-    h = std::max(1, static_cast<int>(std::floor(page.css_h * r)));
+    w = std::max(1, static_cast<int>(std::floor((page.css_x + page.css_w) * r) - std::ceil(page.css_x * r)));
+    h = std::max(1, static_cast<int>(std::floor((page.css_y + page.css_h) * r) - std::ceil(page.css_y * r)));
+}
+
+PageFrame page_frame_for(const PageSize& page, int scale) {
+    int w = 0, h = 0;
+    device_size(page, w, h);
+    PageFrame f = page_frame(w, h, scale, page.ratio);
+    const double r = page.ratio > 0 ? page.ratio : 1;
+    f.css_x = std::ceil(page.css_x * r) / r;
+    f.css_y = std::ceil(page.css_y * r) / r;
+    return f;
 }
 
 int page_start_scale(double ratio) {
@@ -57,7 +67,7 @@ bool WebPlatform::init(const PageSize& page) {
     int w = 0, h = 0;
     device_size(page, w, h);
     zoom_ = Zoom(page_scale(page), w, h);
-    const PageFrame f = page_frame(w, h, zoom_.scale(), page.ratio);
+    const PageFrame f = page_frame_for(page, zoom_.scale());
     // Not resizable for SDL, and never asked for its surface: the presenter sizes the canvas
     // element and puts the frame on it, SDL only hears the keys, pads and fingers.
     window_ = SDL_CreateWindow(PAGE_CAPTION, 0, 0, f.w, f.h, 0);
@@ -83,10 +93,8 @@ void WebPlatform::open_sound() {
 }
 
 bool WebPlatform::fit_frame() {
-    int w = 0, h = 0;
-    device_size(page_, w, h);
     SDL_Surface* before = presenter_.frame();
-    SDL_Surface* frame = presenter_.frame_for(page_frame(w, h, zoom_.scale(), page_.ratio));
+    SDL_Surface* frame = presenter_.frame_for(page_frame_for(page_, zoom_.scale()));
     if (!frame) return false;
     if (frame != before) {
         canvas_->use_frame(frame);
@@ -99,7 +107,9 @@ bool WebPlatform::fit_frame() {
 void WebPlatform::follow(const PageSize& page) {
     if (!window_) return;
     const bool new_ratio = page.ratio != page_.ratio;
-    if (!new_ratio && page.css_w == page_.css_w && page.css_h == page_.css_h) return;
+    if (!new_ratio && page.css_w == page_.css_w && page.css_h == page_.css_h && page.css_x == page_.css_x &&
+        page.css_y == page_.css_y)
+        return;
     page_ = page;
     int w = 0, h = 0;
     device_size(page, w, h);

@@ -13,15 +13,20 @@
 
 namespace brakka {
 
-// The page's size in CSS pixels and its device pixel ratio.
+// The page's safe rectangle in CSS pixels (the viewport less the insets a notch, rounded corners
+// or a home indicator take: env(safe-area-inset-*)), and its device pixel ratio.
 struct PageSize {
     double css_w = 0, css_h = 0;
     double ratio = 1;
     bool touch = false;  // a phone or tablet: its main pointer is a finger
+    double css_x = 0, css_y = 0;  // where the safe rectangle begins
 };
-// The page's size in device pixels: each CSS pixel is `ratio` of them (at least 1 × 1). The
-// frame is 1/s of it at zoom s (page_frame).
+// The safe rectangle's whole device pixels: each CSS pixel is `ratio` of them (at least 1 × 1).
+// The frame is 1/s of it at zoom s (page_frame), and everything drawn stays inside it.
 void device_size(const PageSize& page, int& w, int& h);
+// The frame at zoom `scale` for the page, placed at the safe rectangle's first whole device
+// pixel, so each frame pixel still covers exactly s × s of them.
+PageFrame page_frame_for(const PageSize& page, int scale);
 // The start-up zoom for a pixel ratio, by the desktop's density rule (a ratio of 1 is 96 dpi).
 int page_start_scale(double ratio);
 // The zoom for a page: on a touch device the largest whose frame is still 640 wide and as tall
@@ -50,6 +55,8 @@ public:
     };
     const InitTimes& init_times() const { return init_times_; }
     int scale() const override { return zoom_.scale(); }
+    // A put's call in pixels' worth, as the presenter has measured it.
+    double put_call_px() const { return presenter_.call_px(); }
 
     // The page as it is now: a new size or pixel ratio gives a new frame (the game hears of it at
     // the next poll as a resize).
