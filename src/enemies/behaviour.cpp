@@ -33,8 +33,8 @@ constexpr double STRANDED_INSIDE_REACH = 1;
 constexpr double BURN_CHANCE = 0.1;
 constexpr double POISON_CHANCE = 0.06;
 constexpr int BOSS_SCORE = 50;
-// A quake boss's volley comes with a ring like the player's own shockwave, lasting this long (s).
-constexpr double QUAKE_RING_DURATION = 2.2;
+// How long the ring of a quake boss's volley lasts (s); the Quake active's own lasts QUAKE_RING_S.
+constexpr double BOSS_QUAKE_RING_S = 2.2;
 
 template <class Mover>
 void bring_back_if_stranded(const Game& g, Mover& m, bool moves_by_itself, double hit_r) {
@@ -301,7 +301,7 @@ void update_bosses(Game& g, double dt) {
             b.timer = 0.0;
             enemy_fire(g, b, b.pat);
             // The quake ring is the player's own kind of shockwave: it hurts enemies only.
-            if (b.quake) g.player.shockwaves.push_back(Shockwave{b.x, b.y, wall_now(g), QUAKE_RING_DURATION});
+            if (b.quake) g.player.shockwaves.push_back(Shockwave{b.x, b.y, wall_now(g), BOSS_QUAKE_RING_S});
         }
         change_boss_phase(g, b);
         defeat_boss(g, b);
