@@ -1,6 +1,6 @@
 // Which places the page puts: merged as far as a put's measured cost pays for the pixels a merge
 // adds, every changed pixel still covered, nothing outside the frame; and the meter that learns
-// that cost from timed puts.
+// a call's cost from timed frames.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -124,29 +124,27 @@ TEST(PutPlan, NothingChangedPutsNothing) {
     EXPECT_TRUE(none.empty());
 }
 
-TEST(PutCostMeter, LearnsAnEnginesCallCostFromTimedPuts) {
-    // Puts timed as three engines measured here: a call of 3 µs and 0.3 ns a pixel (Chromium),
-    // 5 µs and 0.7 ns (Firefox), 0.25 ms and 0.4 ns (WebKit's GPU-backed canvas); each put read
-    // off a clock that ticks in steps of 0.1 ms with a random offset, as Chromium's does.
+TEST(PutCostMeter, LearnsAnEnginesCallCostFromFramesTimedOnACoarseClock) {
+    // Frames of 2 to 12 puts of 1 to 8 tiles, timed as three engines measured here: a call of
+    // 3 µs (Chromium), 5 µs (Firefox), 0.25 ms (WebKit's GPU-backed canvas), at 0.3 ns a pixel;
+    // each frame's later puts read off a clock of 1 ms steps with a random offset, as
+    // Firefox's is, and of 0.1 ms, as Chromium's.
     struct Engine {
         const char* name;
-        double per_call_ms, per_px_ms;
+        double per_call_ms, step_ms;
     };
-    for (const Engine e : {Engine{"chromium", 0.003, 0.3e-6}, Engine{"firefox", 0.005, 0.7e-6},
-                           Engine{"webkit", 0.25, 0.4e-6}}) {
+    for (const Engine e : {Engine{"chromium", 0.003, 0.1}, Engine{"firefox", 0.005, 1.0}, Engine{"webkit", 0.25, 0.1}}) {
         PutCostMeter m;
         std::mt19937 jitter(7);
-        std::uniform_real_distribution<double> tick(0, 0.1);
-        for (int i = 0; i < 20000; ++i) {
-            const double px = 1024.0 * (1 + (i * 7) % 40);
-            const double t = e.per_call_ms + e.per_px_ms * px;
-            m.observe(px, std::floor((t + tick(jitter)) / 0.1) * 0.1);
+        std::uniform_real_distribution<double> offset(0, e.step_ms);
+        for (int f = 0; f < 20000; ++f) {
+            const int puts = 1 + f % 11;
+            const double px = 1024.0 * (1 + (f * 7) % 8) * puts;
+            const double t = puts * e.per_call_ms + PutCostMeter::PX_MS * px;
+            m.observe(puts, px, std::floor((t + offset(jitter)) / e.step_ms) * e.step_ms);
         }
-        // The clock's steps leave the fit within a factor of two of the truth, which sets the
-        // engines apart by orders of magnitude; a merge decision barely moves within it.
-        const double want = e.per_call_ms / e.per_px_ms;
-        EXPECT_GT(m.call_px(), want / 2) << e.name;
-        EXPECT_LT(m.call_px(), want * 2) << e.name;
+        const double want = e.per_call_ms / PutCostMeter::PX_MS;
+        EXPECT_NEAR(m.call_px(), want, want * 0.35) << e.name;
     }
 }
 
@@ -154,21 +152,20 @@ TEST(PutCostMeter, StartsFromThePriorAndStaysInItsBounds) {
     PutCostMeter fresh;
     EXPECT_NEAR(fresh.call_px(), PutCostMeter::PRIOR_CALL_PX, 1e-6 * PutCostMeter::PRIOR_CALL_PX);
 
-    // Pixels that cost nothing, only calls: a call is dearer than a whole frame's pixels, so
-    // every frame goes in one put.
-    PutCostMeter flat;
-    for (int i = 0; i < 20000; ++i) flat.observe(1024.0 * (1 + i % 30), 0.2);
-    EXPECT_GT(flat.call_px(), 960.0 * 540.0);
+    // Calls dearer than a whole frame's pixels: every frame goes in one put.
+    PutCostMeter dear;
+    for (int i = 0; i < 2000; ++i) dear.observe(3, 3 * 1024.0, 3 * 2.0);
+    EXPECT_GT(dear.call_px(), 960.0 * 540.0);
 
-    // Calls that cost nothing, only pixels: nothing is worth merging.
+    // Puts that took no more than their pixels: calls cost nothing, and only the prior, ever
+    // smaller beside the frames measured, keeps a merge of near neighbours worth it.
     PutCostMeter free_calls;
-    for (int i = 0; i < 20000; ++i) free_calls.observe(1024.0 * (1 + i % 30), 1e-6 * 1024.0 * (1 + i % 30));
-    EXPECT_LE(free_calls.call_px(), 2 * PutCostMeter::MIN_CALL_PX);
-    EXPECT_GE(free_calls.call_px(), PutCostMeter::MIN_CALL_PX);
+    for (int i = 0; i < 2000; ++i) free_calls.observe(3, 3 * 1024.0, PutCostMeter::PX_MS * 3 * 1024.0);
+    EXPECT_LT(free_calls.call_px(), PutCostMeter::PRIOR_CALL_PX / 8);
 
-    PutCostMeter junk;  // nonsense from a clock that jumped is not learnt from
-    junk.observe(1024, -1);
-    junk.observe(0, 0.1);
+    PutCostMeter junk;  // nonsense from a clock that jumped, or a frame of one put, is not learnt from
+    junk.observe(2, 1024, -1);
+    junk.observe(0, 0, 0.1);
     EXPECT_EQ(junk.observed(), 0);
     EXPECT_NEAR(junk.call_px(), PutCostMeter::PRIOR_CALL_PX, 1e-6 * PutCostMeter::PRIOR_CALL_PX);
 }

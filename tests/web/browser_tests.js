@@ -174,9 +174,11 @@ for (const ratio of [2, 3]) {
   });
 }
 
-// Every putImageData the page makes, with the area it covers.
+// Every putImageData the page makes, with the area it covers; each call also waits
+// window.__dear ms (0 at first), a put as dear as the step makes it.
 const putSpy = () => {
   window.__puts = { calls: 0, whole: 0, area: 0 };
+  window.__dear = 0;
   const plain = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...dirty) {
     window.__puts.calls++;
@@ -185,11 +187,24 @@ const putSpy = () => {
       window.__puts.whole++;
       window.__puts.area += image.width * image.height;
     }
-    return plain.call(this, image, dx, dy, ...dirty);
+    const r = plain.call(this, image, dx, dy, ...dirty);
+    for (const until = performance.now() + window.__dear; performance.now() < until;);
+    return r;
   };
 };
 
-step('only the changed tiles are put on the canvas, an unchanged frame puts nothing', async () => {
+// What the page put over `ms`, per frame.
+async function putsOver(page, ms) {
+  const p0 = await page.evaluate(() => ({ ...window.__puts }));
+  const s0 = await status(page);
+  await sleep(ms);
+  const p1 = await page.evaluate(() => ({ ...window.__puts }));
+  const s1 = await status(page);
+  return { frames: s1.frames - s0.frames, calls: p1.calls - p0.calls, whole: p1.whole - p0.whole, area: p1.area - p0.area,
+    call_px: s1.call_px };
+}
+
+step('only what changed is put on the canvas, an unchanged frame puts nothing, play in a few puts a frame', async () => {
   const page = await openGame({ before: putSpy, ratio: 2 });
   const frameArea = 960 * 540;
   const first = await page.evaluate(() => window.__puts);
@@ -198,26 +213,36 @@ step('only the changed tiles are put on the canvas, an unchanged frame puts noth
   check(first.calls >= 1 && first.whole === 0 && first.area > 0 && first.area < frameArea / 2,
     `the first frame should be put where it is not black, less than half of it: ${JSON.stringify(first)}`);
   // The title menu stands still: its frames repeat the last one and put nothing.
-  const measure = async (ms) => {
-    const p0 = await page.evaluate(() => ({ ...window.__puts }));
-    const s0 = await status(page);
-    await sleep(ms);
-    const p1 = await page.evaluate(() => ({ ...window.__puts }));
-    const s1 = await status(page);
-    return { frames: s1.frames - s0.frames, calls: p1.calls - p0.calls, whole: p1.whole - p0.whole, area: p1.area - p0.area };
-  };
-  const menu = await measure(1000);
+  const menu = await putsOver(page, 1000);
   console.log(`   title menu: ${JSON.stringify(menu)}`);
   check(menu.frames > 20, `frames went on: ${menu.frames}`);
   check(menu.calls === 0, `the unchanged menu still put on the canvas: ${JSON.stringify(menu)}`);
   await page.keyboard.press('Enter');
   await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
   await sleep(300);
-  const play = await measure(2000);
+  const play = await putsOver(page, 2000);
   console.log(`   in play: ${JSON.stringify(play)}`);
   check(play.calls > 0, 'nothing was put in play');
-  check(play.whole === 0 && play.area < 0.5 * frameArea * play.frames,
-    `play sent more than half the frame each frame: ${JSON.stringify(play)}`);
+  // A frame of wave 1 changes some 25 runs of tiles, which went in as many puts (in WebKit half
+  // of every second); merged, they go in fewer even where calls are cheapest (Chromium: about 9).
+  check(play.calls <= 16 * play.frames, `more than 16 puts a frame in play: ${JSON.stringify(play)}`);
+  check(play.area <= frameArea * play.frames, `more than the frame put each frame: ${JSON.stringify(play)}`);
+});
+
+step('the page merges its puts by what a put costs in this engine: dearer calls, fewer puts', async () => {
+  const page = await openGame({ before: putSpy });
+  await page.keyboard.press('Enter');
+  await waitStatus(page, (s) => s.screen === 'game', 'Return starts a run');
+  await sleep(1500);
+  const plain = await putsOver(page, 1500);
+  // Every call now costs a millisecond more, whatever its size: the page must find that out
+  // from its own timing and put each frame in a call or two.
+  await page.evaluate(() => { window.__dear = 1; });
+  await sleep(3000);
+  const dear = await putsOver(page, 2000);
+  console.log(`   plain: ${JSON.stringify(plain)}; a call 1 ms dearer: ${JSON.stringify(dear)}`);
+  check(dear.call_px >= 4 * plain.call_px, `the measured cost of a call did not rise: ${plain.call_px} then ${dear.call_px} px`);
+  check(dear.calls <= 2.5 * dear.frames, `dear calls, yet ${dear.calls} puts in ${dear.frames} frames`);
 });
 
 step('the frame stays right when the module\'s memory grows under it', async () => {

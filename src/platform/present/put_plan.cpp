@@ -20,13 +20,10 @@ bool inside(const SDL_Rect& r, const SDL_Rect& outer) {
 
 }  // namespace
 
-void PutCostMeter::observe(double pixels, double ms) {
-    if (!(pixels > 0) || !(ms >= 0)) return;
-    s0_ = FORGET * s0_ + 1;
-    sx_ = FORGET * sx_ + pixels;
-    sxx_ = FORGET * sxx_ + pixels * pixels;
-    st_ = FORGET * st_ + ms;
-    sxt_ = FORGET * sxt_ + pixels * ms;
+void PutCostMeter::observe(int puts, double pixels, double ms) {
+    if (puts <= 0 || !(pixels >= 0) || !(ms >= 0)) return;
+    puts_ = FORGET * puts_ + puts;
+    call_ms_ = FORGET * call_ms_ + (ms - PX_MS * pixels);
     ++observed_;
 }
 
@@ -37,23 +34,8 @@ bool PutCostMeter::explore() {
 }
 
 double PutCostMeter::call_px() const {
-    // The prior as puts of a tile and of a wide strip, half each, at the prior's costs.
-    double s0 = s0_, sx = sx_, sxx = sxx_, st = st_, sxt = sxt_;
-    for (const double x : {1024.0, 32768.0}) {
-        const double w = PRIOR_PUTS / 2, t = PRIOR_PX_MS * (PRIOR_CALL_PX + x);
-        s0 += w;
-        sx += w * x;
-        sxx += w * x * x;
-        st += w * t;
-        sxt += w * x * t;
-    }
-    const double d = s0 * sxx - sx * sx;
-    const double per_px = (s0 * sxt - sx * st) / d;
-    const double per_call = (st - per_px * sx) / s0;
-    // Pixels that cost nothing measurable: every merge pays; calls that cost nothing: none does.
-    if (!(per_px > 0)) return MAX_CALL_PX;
-    if (!(per_call > 0)) return MIN_CALL_PX;
-    return std::clamp(per_call / per_px, MIN_CALL_PX, MAX_CALL_PX);
+    const double per_call = (call_ms_ + PRIOR_PUTS * PRIOR_CALL_PX * PX_MS) / (puts_ + PRIOR_PUTS);
+    return std::clamp(per_call / PX_MS, MIN_CALL_PX, MAX_CALL_PX);
 }
 
 bool merge_puts(std::vector<SDL_Rect>& rects, int w, int h, double call_px) {

@@ -10,36 +10,39 @@
 
 namespace brakka {
 
-// What one put costs, learnt from the puts the page times: ms = per_call + per_px * pixels, fitted
-// by least squares over the recent puts (older ones weigh less and less) and a prior that never
-// fades, worth PRIOR_PUTS puts, for the frames before any are measured. A browser's clock may
-// tick in steps of 0.1 ms, far coarser than one put, so the fit keeps thousands. Only a frame's
-// second and later puts are fed in: the first carries the engine's own price of a frame that
-// touches the canvas at all, which no plan avoids.
+// What one more put costs, learnt from the puts the page times. The engines differ by orders of
+// magnitude in what a call costs (a few microseconds in Chromium and Firefox, a tenth of a
+// millisecond or more in WebKit), and by about two in what a pixel costs, within which a plan
+// barely changes. So a pixel is taken at PX_MS, and a call's cost is measured: over the recent
+// frames (older ones weigh less and less), the time of their second and later puts less their
+// pixels' part, per put. The first put of a frame is left out: it carries the engine's own price
+// of a frame that touches the canvas at all, which no plan avoids. Only sums are kept, so a
+// browser clock that ticks in steps of 0.1 ms or 1 ms (with a random offset, as Chromium's and
+// Firefox's do) still gives the right mean over enough frames.
 class PutCostMeter {
 public:
-    // A call's cost in pixels' worth: per_call / per_px, kept within [MIN_CALL_PX, MAX_CALL_PX].
-    // Until puts are measured, the prior's: about what a call costs in Chromium.
+    // A call's cost in pixels' worth, kept within [MIN_CALL_PX, MAX_CALL_PX]. Until puts are
+    // measured, the prior's: about what a call costs in Chromium.
     double call_px() const;
-    void observe(double pixels, double ms);
+    // One frame's puts after its first: how many, their pixels, and how long they took in all.
+    void observe(int puts, double pixels, double ms);
     long observed() const { return observed_; }
     // Whether this present should put its places unmerged: a plan of one put teaches nothing,
     // so now and then (one changed frame in EXPLORE_EVERY) the places go as they came.
     bool explore();
 
+    static constexpr double PX_MS = 0.3e-6;  // 0.3 ns a pixel
     static constexpr double PRIOR_CALL_PX = 8192;
-    static constexpr double PRIOR_PX_MS = 0.3e-6;  // 0.3 ns a pixel
-    static constexpr double PRIOR_PUTS = 8;
+    static constexpr double PRIOR_PUTS = 64;  // the prior weighs as much as this many puts
     static constexpr double MIN_CALL_PX = 256;
     static constexpr double MAX_CALL_PX = 1 << 24;
-    // Each new put's weight against all before it: the fit follows an engine whose costs change
-    // (a tab moved to another screen) within a few thousand puts.
-    static constexpr double FORGET = 0.999;
+    // Each new frame's weight against all before it: the mean follows an engine whose costs
+    // change (a tab moved to another screen) within a few hundred frames.
+    static constexpr double FORGET = 0.995;
     static constexpr int EXPLORE_EVERY = 64;
 
 private:
-    // Weighted sums of 1, x, x², t and x·t over the puts seen.
-    double s0_ = 0, sx_ = 0, sxx_ = 0, st_ = 0, sxt_ = 0;
+    double puts_ = 0, call_ms_ = 0;  // weighted sums of puts and of their time less their pixels'
     long observed_ = 0;
     int until_explore_ = EXPLORE_EVERY;
 };

@@ -22,11 +22,12 @@ EM_JS(void, page_canvas_size, (int w, int h, double css_x, double css_y, double 
     c.style.height = css_h + 'px';
 });
 // Puts the rectangles (x, y, w, h as four ints each; none: the whole frame) of the frame at
-// `pixels` onto the canvas, and writes how long each put took (ms, one double per put). The
-// ImageData views the module's memory in place; memory growth replaces that buffer, and a new
-// frame moves the pixels, so the view is made again then. The context is asked to be read often:
-// it then lives in memory rather than on the GPU, where WebKit spends milliseconds on every put
-// (measured in docs/performance.md), and the other engines keep it there anyway without a GPU.
+// `pixels` onto the canvas, and writes how long the first put took and the rest together (ms,
+// two doubles). The ImageData views the module's memory in place; memory growth replaces that
+// buffer, and a new frame moves the pixels, so the view is made again then. The context is asked
+// to be read often: it then lives in memory rather than on the GPU, where WebKit spends
+// milliseconds on every put (docs/performance.md), and the other engines keep it there anyway
+// without a GPU.
 EM_JS(void, page_put, (const void* pixels, int w, int h, const int* rects, int n, double* ms), {
     var p = Module['brakkaPresent'] || (Module['brakkaPresent'] = {calls: 0, ms: 0});
     if (!p.ctx) p.ctx = Module['canvas'].getContext('2d', {alpha: false, willReadFrequently: true});
@@ -35,21 +36,20 @@ EM_JS(void, page_put, (const void* pixels, int w, int h, const int* rects, int n
         p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
         p.pixels = pixels;
     }
-    var t = ms >> 3, start = performance.now(), before = start, after;
+    var start = performance.now(), first;
     if (n === 0) {
         p.ctx.putImageData(p.image, 0, 0);
-        after = performance.now();
-        HEAPF64[t] = after - before;
-        p.calls++;
+        first = performance.now();
     }
     for (var i = 0, r = rects >> 2; i < n; i++, r += 4) {
         p.ctx.putImageData(p.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
-        after = performance.now();
-        HEAPF64[t + i] = after - before;
-        before = after;
-        p.calls++;
+        if (i === 0) first = performance.now();
     }
-    p.ms += after - start;
+    var end = performance.now();
+    HEAPF64[ms >> 3] = first - start;
+    HEAPF64[(ms >> 3) + 1] = end - first;
+    p.calls += n > 0 ? n : 1;
+    p.ms += end - start;
 });
 // clang-format on
 
@@ -114,19 +114,21 @@ void PagePresenter::present(SdlCanvas& canvas) {
     switch (u.kind) {
         case FrameUpdate::Kind::nothing: break;
         case FrameUpdate::Kind::places: {
-            const std::size_t n = u.places.size();
-            put_ms_.resize(n);
-            page_put(bytes_.data(), w, h, &u.places.data()->x, static_cast<int>(n), put_ms_.data());
+            const int n = static_cast<int>(u.places.size());
+            double ms[2] = {0, 0};
+            page_put(bytes_.data(), w, h, &u.places.data()->x, n, ms);
             // The first put carries what the engine asks for any frame that touches the canvas;
             // the rest tell what one more call costs.
-            for (std::size_t i = 1; i < n; ++i)
-                meter_.observe(static_cast<double>(u.places[i].w) * u.places[i].h, put_ms_[i]);
+            double later_px = 0;
+            for (int i = 1; i < n; ++i) later_px += static_cast<double>(u.places[i].w) * u.places[i].h;
+            meter_.observe(n - 1, later_px, ms[1]);
             break;
         }
-        case FrameUpdate::Kind::whole:
-            put_ms_.resize(1);
-            page_put(bytes_.data(), w, h, nullptr, 0, put_ms_.data());
+        case FrameUpdate::Kind::whole: {
+            double ms[2] = {0, 0};
+            page_put(bytes_.data(), w, h, nullptr, 0, ms);
             break;
+        }
     }
 }
 

@@ -57,7 +57,6 @@ private:
     PageFrame shown_{0, 0, 0, 0, 0, 0, 0};  // what the canvas element was last sized for
     CanvasBytes bytes_;
     PutCostMeter meter_;
-    std::vector<double> put_ms_;  // how long each put of the last present took
 };
 
 }  // namespace brakka
