@@ -181,18 +181,18 @@ TEST(BestiaryScreen, HeaderAndRowLayout) {
               (std::tuple{20.0, 12.0, WHITE, FontId::FONT_L}));
     EXPECT_EQ(texts[1]->text, "Tabs: 1 Enemies  2 Bosses  3 Items  4 Actives  5 Weapons   |   UP/DOWN scroll, ESC back");
     EXPECT_EQ((std::tuple{texts[1]->tx, texts[1]->ty, texts[1]->colour, texts[1]->font}),
-              (std::tuple{20.0, 52.0, GRAY, FontId::FONT_XS}));
+              (std::tuple{1.0 * TAB_LINE_X, 1.0 * TAB_LINE_Y, GRAY, TAB_LINE_FONT}));
 
     for (int k = 0; k < 9; ++k) {
         SCOPED_TRACE(k);
         const DrawCall* glyph = texts[2 + 3 * static_cast<std::size_t>(k)];
         const DrawCall* name = texts[3 + 3 * static_cast<std::size_t>(k)];
         const DrawCall* desc = texts[4 + 3 * static_cast<std::size_t>(k)];
-        const double y = 80 + 42 * k;
+        const double y = BESTIARY_ROWS_TOP + BESTIARY_ENTRY_STEP * k;
         EXPECT_EQ((std::tuple{glyph->tx, glyph->ty, glyph->colour, glyph->font}), (std::tuple{24.0, y, CYAN, FontId::FONT}));
         EXPECT_EQ((std::tuple{name->tx, name->ty, name->colour, name->font}), (std::tuple{56.0, y, WHITE, FontId::FONT_S}));
         EXPECT_EQ((std::tuple{desc->tx, desc->ty, desc->colour, desc->font}),
-                  (std::tuple{56.0, y + 18, GRAY, FontId::FONT_XS}));
+                  (std::tuple{56.0, y + BESTIARY_DESC_DY, GRAY, FontId::FONT_XS}));
     }
     EXPECT_EQ(texts[3]->text, "PISTOL");
     EXPECT_EQ(texts.back()->text, "DMG 1 | RANGE 60 | ARC 100");

@@ -260,14 +260,14 @@ TEST_F(SettingsScreen, DrawsTitleHelpAndFiveRowsWithTheCursorHighlighted) {
         expect_text(calls[1], "SETTINGS", 24, 20, WHITE, FontId::FONT_L);
         expect_text(calls[2], "UP/DOWN \u2014 select   LEFT/RIGHT/ENTER \u2014 change   ESC \u2014 back", 24, 58, GRAY,
                     FontId::FONT_XS);
-        const double ys[] = {100, 134, 168, 202, 236};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < SETTINGS_COUNT; ++i) {
+            const double y = SETTINGS_TOP + SETTINGS_STEP * i;
             SCOPED_TRACE(::testing::Message() << "cursor " << cursor << ", row " << i);
             const bool on = i == cursor;
             const auto& label = calls[3 + 2 * static_cast<std::size_t>(i)];
             const auto& value = calls[4 + 2 * static_cast<std::size_t>(i)];
-            expect_text(label, labels[i], 40, ys[i], on ? Colour{0, 255, 120} : WHITE, FontId::FONT);
-            expect_text(value, settings_val_str(t.g, SETTINGS_ITEMS[static_cast<std::size_t>(i)].key), 420, ys[i],
+            expect_text(label, labels[i], SETTINGS_LABEL_X, y, on ? Colour{0, 255, 120} : WHITE, FontId::FONT);
+            expect_text(value, settings_val_str(t.g, SETTINGS_ITEMS[static_cast<std::size_t>(i)].key), SETTINGS_VALUE_X, y,
                         on ? Colour{200, 220, 255} : GRAY, FontId::FONT);
         }
     }
@@ -277,7 +277,7 @@ TEST_F(SettingsScreen, ShellDrawsTheScreenWithCurrentValues) {
     t.press({Key::Left});  // master volume
     const DrawCall* v = t.canvas.find_text("80%");
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->ty, 100);
+    EXPECT_EQ(v->ty, SETTINGS_TOP);
     EXPECT_EQ(v->colour, (Colour{200, 220, 255}));
 }
 

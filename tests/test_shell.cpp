@@ -265,11 +265,11 @@ TEST(ShellLayout, TitleMenuFollowsTheWindowWidth) {
         EXPECT_EQ(sub->y, 160);
         EXPECT_EQ(title->colour, WHITE);
         const char* items[] = {"Start", "Settings", "Bestiary", "Achievements", "Quit"};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < MENU_COUNT; ++i) {
             const DrawCall* e = t.canvas.find_text(items[i]);
             ASSERT_NE(e, nullptr) << items[i];
-            EXPECT_EQ(e->x, w / 2 - 60);
-            EXPECT_EQ(e->y, 240 + 36 * i);
+            EXPECT_EQ(e->x, w / 2 - MENU_LINE_LEFT);
+            EXPECT_EQ(e->y, MENU_TOP + MENU_STEP * i);
             EXPECT_EQ(e->colour, i == 0 ? HIGHLIGHT : WHITE);
             EXPECT_EQ(e->font, FontId::FONT);
         }

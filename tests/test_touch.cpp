@@ -2,18 +2,24 @@
 // held-key snapshot, as a touch screen (or the page's touch events) delivers them; and a whole game
 // reached and played by fingers alone.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/recording_canvas.h"
 #include "platform/input/touch.h"
+#include "platform/text/fonts.h"
 #include "platform_fixture.h"
 #include "screens/bestiary.h"
+#include "screens/settings.h"
+#include "shell/shell.h"
 #include "test_game.h"
 #include "virtual_pad.h"
 
@@ -102,8 +108,10 @@ TEST_P(TouchPlatform, BothSticksAtOnceAndOnlyInPlay) {
 
 TEST_P(TouchPlatform, AStickHoldsNothingInsideItsDeadZoneAndItsDirectionJustPastIt) {
     // A drift inside the dead zone is also still a tap on the aim side: it swings when lifted,
-    // and a drag past it does not.
+    // and a drag past it does not. However the zone is sized, it is a small middle of the ring:
+    // a thumb dragged 40 % of the way to the ring moves.
     const double dz = stick_dead_zone(frame_h()), by_a_hair = 0.25, diag = 1 / std::sqrt(2.0);
+    const double part_way = 0.4 * stick_radius(frame_h());
     const double L = frame_w() * 0.2, R = frame_w() * 0.75, Y = frame_h() * 0.55;
     struct Case { const char* what; Pt down; Pt unit; double reach; HeldKeys want; bool swings; };
     const Case cases[] = {
@@ -115,6 +123,8 @@ TEST_P(TouchPlatform, AStickHoldsNothingInsideItsDeadZoneAndItsDirectionJustPast
         {"aim down, just past", {R, Y}, {0, 1}, dz + by_a_hair, held_of({Key::Down}), false},
         {"aim left, just inside", {R, Y}, {-1, 0}, dz - by_a_hair, {}, true},
         {"aim left, just past", {R, Y}, {-1, 0}, dz + by_a_hair, held_of({Key::Left}), false},
+        {"move down, part way to the ring", {L, Y}, {0, 1}, part_way, held_of({Key::S}), false},
+        {"aim up, part way to the ring", {R, Y}, {0, -1}, part_way, held_of({Key::Up}), false},
     };
     const PadView play = on(GS::GAME);
     for (const Case& c : cases) {
@@ -136,9 +146,11 @@ TEST_P(TouchPlatform, AStickHoldsNothingInsideItsDeadZoneAndItsDirectionJustPast
 TEST_P(TouchPlatform, AMeleeTapSwingsOnlyWhenLiftedWithinItsTimeLimit) {
     const PadView play = on(GS::GAME);
     const Pt at{frame_w() * 0.75, frame_h() * 0.55};
+    // However long the limit, a thumb's ordinary quick tap (150 ms) is within it.
     struct Case { const char* what; Uint32 ms; bool swings; };
     const Case cases[] = {
         {"lifted at once", 0, true},
+        {"an ordinary quick tap", 150, true},
         {"lifted just before the limit", MELEE_TAP_MS - 1, true},
         {"lifted just after the limit", MELEE_TAP_MS + 1, false},
     };
@@ -153,8 +165,12 @@ TEST_P(TouchPlatform, AMeleeTapSwingsOnlyWhenLiftedWithinItsTimeLimit) {
 TEST_P(TouchPlatform, AThumbLandingLeftOfTheMiddleLineMovesAndFromItAims) {
     const PadView play = on(GS::GAME);
     const double mid = stick_side_line(frame_w()), y = frame_h() * 0.55, up = 60;
+    // However the line is drawn, each thumb has its half: left of 45 % of the width moves, right
+    // of 55 % aims.
     struct Case { const char* what; double x; HeldKeys want; };
     const Case cases[] = {
+        {"the left thumb's half moves", 0.45 * frame_w(), held_of({Key::W})},
+        {"the right thumb's half aims", 0.55 * frame_w(), held_of({Key::Up})},
         {"a pixel left of the line moves", mid - 1, held_of({Key::W})},
         {"on the line aims", mid, held_of({Key::Up})},
         {"a pixel right of the line aims", mid + 1, held_of({Key::Up})},
@@ -176,17 +192,19 @@ TEST_P(TouchPlatform, ATapOnALineOrButtonPressesWhatTheKeyboardWould) {
     menu3.menu_idx = 3;
     PadView set1 = on(GS::SETTINGS);
     set1.settings_cursor = 1;
-    const double mid = 480;
+    const double mid = frame_w() / 2.0;
+    const auto menu_y = [](int i) { return MENU_TOP + MENU_STEP * i + 12.0; };
+    const auto settings_y = [](int i) { return SETTINGS_TOP + SETTINGS_STEP * i + 10.0; };
     struct Case { const char* what; PadView view; Pt at; Keys want; };
     const std::vector<Case> cases = {
-        {"menu: Bestiary from Start", on(GS::MENU), {mid - 40, 2 * 36 + 252}, {Key::Down, Key::Down, Key::Return}},
-        {"menu: Start from Achievements, wrapping", menu3, {mid - 40, 252}, {Key::Down, Key::Down, Key::Return}},
-        {"menu: the highlighted line", menu3, {mid, 3 * 36 + 250}, {Key::Return}},
+        {"menu: Bestiary from Start", on(GS::MENU), {mid - 40, menu_y(2)}, {Key::Down, Key::Down, Key::Return}},
+        {"menu: Start from Achievements, wrapping", menu3, {mid - 40, menu_y(0)}, {Key::Down, Key::Down, Key::Return}},
+        {"menu: the highlighted line", menu3, {mid, menu_y(3) - 2}, {Key::Return}},
         {"menu: above the lines", on(GS::MENU), {mid, 150}, {}},
-        {"menu: beside the lines", on(GS::MENU), {30, 252}, {}},
-        {"settings: another line selects it", set1, {60, 100 + 3 * 34 + 10}, {Key::Down, Key::Down}},
-        {"settings: the selected line raises or flips", set1, {60, 100 + 34 + 10}, {Key::Return}},
-        {"settings: below the lines", set1, {60, 100 + 6 * 34 + 20}, {}},
+        {"menu: beside the lines", on(GS::MENU), {30, menu_y(0)}, {}},
+        {"settings: another line selects it", set1, {60, settings_y(3)}, {Key::Down, Key::Down}},
+        {"settings: the selected line raises or flips", set1, {60, settings_y(1)}, {Key::Return}},
+        {"settings: below the lines", set1, {60, settings_y(SETTINGS_COUNT + 1) + 10}, {}},
         {"settings: Back", set1, {0, 0}, {Key::Escape}},
         {"bestiary: Back", on(GS::BESTIARY), {0, 0}, {Key::Escape}},
         {"achievements: Back", on(GS::ACH), {0, 0}, {Key::Escape}},
@@ -217,6 +235,95 @@ TEST_P(TouchPlatform, ATapOnALineOrButtonPressesWhatTheKeyboardWould) {
             at = button_of(c.view, label);
         }
         EXPECT_EQ(tap(c.view, at), c.want);
+    }
+}
+
+TEST_P(TouchPlatform, ALineTappedWhereItsScreenDrewItIsChosen) {
+    // Each line's text as the screen drew it (recorded) and as wide and high as the real font sets
+    // it; a tap at its top left, its middle or its bottom right chooses that line.
+    FontSet fonts;
+    ASSERT_TRUE(fonts.ok());
+    struct Box { double x, y; int w, h; };
+    const auto size_of = [&](std::string_view text, FontId f) {
+        int w = 0, h = 0;
+        EXPECT_EQ(TTF_SizeUTF8(fonts.font(f), std::string(text).c_str(), &w, &h), 0) << text;
+        return std::pair{w, h};
+    };
+    const auto box_of = [&](const DrawCall& d) {
+        const auto [w, h] = size_of(d.text, d.font);
+        return Box{d.tx, d.ty, w, h};
+    };
+    const auto taps_on = [](const Box& b) {
+        return std::vector<Pt>{{b.x + 2, b.y + 2}, {b.x + b.w / 2.0, b.y + b.h / 2.0}, {b.x + b.w - 2, b.y + b.h - 2}};
+    };
+    auto tap_in = [&](TestGame& t, Pt at) {
+        finger(SDL_FINGERDOWN, 12, at);
+        PlatformFixture::frame(t);
+        finger(SDL_FINGERUP, 12, at);
+        PlatformFixture::frame(t);
+    };
+
+    // The title menu: each line does what choosing it does.
+    struct MenuLine { std::string_view text; GS leads_to; bool running; };
+    const MenuLine menu[] = {{"Start", GS::GAME, true},
+                             {"Settings", GS::SETTINGS, true},
+                             {"Bestiary", GS::BESTIARY, true},
+                             {"Achievements", GS::ACH, true},
+                             {"Quit", GS::MENU, false}};
+    static_assert(std::size(menu) == MENU_COUNT);
+    for (const MenuLine& line : menu) {
+        TestGame drawn(12345, frame_w(), frame_h());
+        drawn.step();
+        const DrawCall* d = drawn.canvas.find_text(line.text);
+        ASSERT_NE(d, nullptr) << line.text;
+        for (const Pt at : taps_on(box_of(*d))) {
+            SCOPED_TRACE(std::string(line.text) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+            TestGame t(12345, frame_w(), frame_h());
+            tap_in(t, at);
+            EXPECT_EQ(t.g.state, line.leads_to);
+            EXPECT_EQ(t.g.running, line.running);
+        }
+    }
+
+    // The settings: a row's label or value, tapped from another row, selects it.
+    for (int row = 0; row < SETTINGS_COUNT; ++row) {
+        TestGame t(12345, frame_w(), frame_h());
+        t.g.state = GS::SETTINGS;
+        t.g.settings_cursor = (row + 1) % SETTINGS_COUNT;
+        t.step();
+        const std::vector<const DrawCall*> texts = t.canvas.texts();
+        const DrawCall* label = t.canvas.find_text(SETTINGS_ITEMS[static_cast<std::size_t>(row)].label);
+        ASSERT_NE(label, nullptr);
+        // The value is the text drawn right after its label.
+        const auto at = std::find(texts.begin(), texts.end(), label);
+        ASSERT_TRUE(at != texts.end() && at + 1 != texts.end());
+        for (const DrawCall* d : {label, *(at + 1)})
+            for (const Pt p : taps_on(box_of(*d))) {
+                SCOPED_TRACE(d->text + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
+                t.g.settings_cursor = (row + 1) % SETTINGS_COUNT;
+                tap_in(t, p);
+                EXPECT_EQ(t.g.settings_cursor, row);
+            }
+    }
+
+    // The bestiary: each tab's "N Name" on the header line, measured in the line's font.
+    TestGame t(12345, frame_w(), frame_h());
+    t.g.state = GS::BESTIARY;
+    t.step();
+    const DrawCall* header = t.canvas.find_text(bestiary_tab_line());
+    ASSERT_NE(header, nullptr);
+    for (int tab = 0; tab < BESTIARY_TAB_COUNT; ++tab) {
+        const std::string name = std::to_string(tab + 1) + " " + std::string(BESTIARY_TABS[static_cast<std::size_t>(tab)].title);
+        const std::size_t from = header->text.find(name);
+        ASSERT_NE(from, std::string::npos) << name;
+        const int before = size_of(header->text.substr(0, from), header->font).first;
+        const auto [w, h] = size_of(name, header->font);
+        for (const Pt p : taps_on({header->tx + before, header->ty, w, h})) {
+            SCOPED_TRACE(name + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
+            t.g.tab_idx = (tab + 1) % BESTIARY_TAB_COUNT;
+            tap_in(t, p);
+            EXPECT_EQ(t.g.tab_idx, tab);
+        }
     }
 }
 
@@ -251,7 +358,7 @@ TEST_P(TouchPlatform, TheBestiaryTabsAreTappedOnTheirNamesSwipedAndScrolledByDra
     // right edge the Back button.
     std::vector<Key> met;
     for (int x = 0; x < frame_w(); x += 3) {
-        const Keys k = tap(on(GS::BESTIARY), {static_cast<double>(x), 58});
+        const Keys k = tap(on(GS::BESTIARY), {static_cast<double>(x), TAB_LINE_Y + 6.0});
         ASSERT_LE(k.size(), 1u);
         if (!k.empty() && (met.empty() || met.back() != k[0])) met.push_back(k[0]);
     }
@@ -263,7 +370,8 @@ TEST_P(TouchPlatform, TheBestiaryTabsAreTappedOnTheirNamesSwipedAndScrolledByDra
     const std::vector<Case> cases = {
         {"a swipe left steps to the previous tab, wrapping", tab0, {500, 300}, {300, 310}, {Key::Num5}},
         {"a swipe right steps to the next tab, wrapping", tab4, {300, 300}, {500, 290}, {Key::Num1}},
-        {"dragging up three rows scrolls down three", tab0, {300, 400}, {300, 400 - 3 * 42 - 5}, Keys(3, Key::Down)},
+        {"dragging up three rows scrolls down three", tab0, {300, 400}, {300, 400 - 3 * BESTIARY_ENTRY_STEP - 5.0},
+         Keys(3, Key::Down)},
         {"dragging down from the top scrolls nothing", tab0, {300, 200}, {300, 400}, {}},
     };
     for (const Case& c : cases) {
@@ -434,7 +542,7 @@ TEST_P(TouchPlatform, EveryScreenAndThePlayAreReachableByFingersAlone) {
         frame();
     };
     auto tap_at = [&](Pt p) { touch(p, p); };
-    auto menu_line = [&](int i) { return Pt{frame_w() / 2.0 - 30, 252.0 + 36 * i}; };
+    auto menu_line = [&](int i) { return Pt{frame_w() / 2.0 - 30, MENU_TOP + MENU_STEP * i + 12.0}; };
     auto tap_button = [&](std::string_view label) { tap_at(button_of(pad_view(g), label)); };
 
     tap_at(menu_line(1));
@@ -442,7 +550,7 @@ TEST_P(TouchPlatform, EveryScreenAndThePlayAreReachableByFingersAlone) {
     const double vol = g.settings.master_vol;
     tap_button("\u2212");  // the first line's −: the master volume
     EXPECT_LT(g.settings.master_vol, vol);
-    tap_at({60, 100 + 3 * 34 + 10});
+    tap_at({60, SETTINGS_TOP + SETTINGS_STEP * 3 + 10.0});
     EXPECT_EQ(g.settings_cursor, 3);
     const double diff = g.settings.difficulty;
     touch({200, 400}, {340, 400});
@@ -454,7 +562,7 @@ TEST_P(TouchPlatform, EveryScreenAndThePlayAreReachableByFingersAlone) {
     ASSERT_EQ(g.state, GS::BESTIARY);
     touch({500, 300}, {300, 300});
     EXPECT_EQ(g.tab_idx, BESTIARY_TAB_COUNT - 1);
-    touch({300, 400}, {300, 400 - 2 * 42 - 5});
+    touch({300, 400}, {300, 400 - 2 * BESTIARY_ENTRY_STEP - 5.0});
     EXPECT_EQ(g.tab_scroll, 2);
     tap_button("Back");
     ASSERT_EQ(g.state, GS::MENU);

@@ -120,21 +120,18 @@ std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> bestiary_data(const Gam
 void draw_bestiary(Game& g) {
     g.canvas->fill({10, 10, 14});
     draw(g, "BESTIARY", 20, 12, WHITE, FontId::FONT_L);
-    draw(g, tab_line(), 20, 52, GRAY, FontId::FONT_XS);
+    draw(g, tab_line(), TAB_LINE_X, TAB_LINE_Y, GRAY, TAB_LINE_FONT);
     // Only the selected tab is built: the rows are the same as bestiary_data's for it.
     const std::vector<BestiaryRow> rows = tab_rows(g, g.tab_idx);
     const long long count = static_cast<long long>(rows.size());
     const long long start = std::max(0LL, g.tab_scroll);
     const long long end = start >= count ? start : std::min(count, start + ROWS_PER_PAGE);
-    double y = 80;
     for (long long i = start; i < end; ++i) {
         const BestiaryRow& r = rows[static_cast<std::size_t>(i)];
+        const double y = BESTIARY_ROWS_TOP + BESTIARY_ENTRY_STEP * static_cast<double>(i - start);
         draw(g, r.glyph, 24, y, CYAN, FontId::FONT);
         draw(g, r.name, 56, y, WHITE, FontId::FONT_S);
-        y += 18;
-        draw(g, r.desc, 56, y, GRAY, FontId::FONT_XS);
-        y += 18;
-        y += 6;
+        draw(g, r.desc, 56, y + BESTIARY_DESC_DY, GRAY, FontId::FONT_XS);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/canvas.h"
 #include "base/keys.h"
 
 namespace brakka {
@@ -38,6 +39,14 @@ inline constexpr std::array BESTIARY_TABS = {
 };
 inline constexpr int BESTIARY_TAB_COUNT = static_cast<int>(BESTIARY_TABS.size());
 static_assert(BESTIARY_TAB_COUNT <= 9, "a tab beyond 9 would have no number key");
+
+// The header line naming the tabs, its text at (TAB_LINE_X, TAB_LINE_Y) in TAB_LINE_FONT: touch
+// measures a tapped tab's name in it.
+inline constexpr int TAB_LINE_X = 20, TAB_LINE_Y = 52;
+inline constexpr FontId TAB_LINE_FONT = FontId::FONT_XS;
+// The entries from BESTIARY_ROWS_TOP down, one every BESTIARY_ENTRY_STEP: glyph and name on one
+// line, the description BESTIARY_DESC_DY under them. A drag of one entry scrolls by one.
+inline constexpr int BESTIARY_ROWS_TOP = 80, BESTIARY_DESC_DY = 18, BESTIARY_ENTRY_STEP = 42;
 
 std::array<std::vector<BestiaryRow>, BESTIARY_TAB_COUNT> bestiary_data(const Game& g);
 // The header line under the title, naming each tab after its number key.

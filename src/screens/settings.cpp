@@ -81,9 +81,9 @@ void draw_settings(Game& g) {
     for (std::size_t i = 0; i < SETTINGS_ITEMS.size(); ++i) {
         const SettingRow& row = SETTINGS_ITEMS[i];
         const bool on_cursor = static_cast<int>(i) == g.settings_cursor;
-        const double y = 100 + 34 * static_cast<double>(i);
-        draw(g, row.label, 40, y, on_cursor ? LABEL_ON_CURSOR : WHITE, FontId::FONT);
-        draw(g, settings_val_str(g, row.key), 420, y, on_cursor ? VALUE_ON_CURSOR : GRAY, FontId::FONT);
+        const double y = SETTINGS_TOP + SETTINGS_STEP * static_cast<double>(i);
+        draw(g, row.label, SETTINGS_LABEL_X, y, on_cursor ? LABEL_ON_CURSOR : WHITE, FontId::FONT);
+        draw(g, settings_val_str(g, row.key), SETTINGS_VALUE_X, y, on_cursor ? VALUE_ON_CURSOR : GRAY, FontId::FONT);
     }
 }
 

@@ -41,6 +41,11 @@ inline constexpr std::array<SettingRow, 5> SETTINGS_ITEMS = {{
 // clang-format on
 inline constexpr int SETTINGS_COUNT = static_cast<int>(SETTINGS_ITEMS.size());
 
+// Row i's label at (SETTINGS_LABEL_X, SETTINGS_TOP + SETTINGS_STEP * i), its value at
+// SETTINGS_VALUE_X on the same line. Touch finds the tapped row, and puts the − and + beside the
+// values, by the same figures.
+inline constexpr int SETTINGS_TOP = 100, SETTINGS_STEP = 34, SETTINGS_LABEL_X = 40, SETTINGS_VALUE_X = 420;
+
 // Every setting at its default, from the table.
 constexpr Settings default_settings() {
     Settings s;

@@ -33,7 +33,7 @@ struct MenuEntry {
 
 // The title menu, top to bottom.
 // clang-format off
-constexpr std::array<MenuEntry, 5> MENU_ITEMS = {{
+constexpr std::array<MenuEntry, MENU_COUNT> MENU_ITEMS = {{
     //  text            action
     {"Start",        MenuAction::start},
     {"Settings",     MenuAction::settings},
@@ -42,7 +42,6 @@ constexpr std::array<MenuEntry, 5> MENU_ITEMS = {{
     {"Quit",         MenuAction::quit},
 }};
 // clang-format on
-constexpr int MENU_COUNT = static_cast<int>(MENU_ITEMS.size());
 
 void choose(Game& g, MenuAction a) {
     switch (a) {
@@ -192,7 +191,8 @@ void draw_menu(Game& g) {
     draw(g, "BRAKKA+", static_cast<double>(floor_div(w, 2) - 50), 120, WHITE, FontId::FONT_L);
     draw(g, "Gloomvault", static_cast<double>(floor_div(w, 2) - 120), 160, GRAY, FontId::FONT);
     for (int i = 0; i < MENU_COUNT; ++i) {
-        draw(g, MENU_ITEMS[static_cast<std::size_t>(i)].text, static_cast<double>(floor_div(w, 2) - 60), 240 + 36 * i,
+        draw(g, MENU_ITEMS[static_cast<std::size_t>(i)].text, static_cast<double>(floor_div(w, 2) - MENU_LINE_LEFT),
+             MENU_TOP + MENU_STEP * i,
              i == g.menu_idx ? MENU_HIGHLIGHT : WHITE, FontId::FONT);
     }
 }
@@ -203,7 +203,8 @@ void draw_pause(Game& g) {
     draw(g, "PAUSED", static_cast<double>(floor_div(w, 2) - 60), static_cast<double>(floor_div(h, 2) - 80), WHITE,
          FontId::FONT_L);
     draw(g, "ESC \u2014 resume   R \u2014 restart   S \u2014 settings   Q \u2014 quit",
-         static_cast<double>(floor_div(w, 2) - 260), static_cast<double>(floor_div(h, 2) - 40), GRAY, FontId::FONT_S);
+         static_cast<double>(floor_div(w, 2) - 260), static_cast<double>(floor_div(h, 2) + PAUSE_KEYS_DY), GRAY,
+         FontId::FONT_S);
 }
 
 void draw_end_overlay(Game& g) {
@@ -213,7 +214,7 @@ void draw_end_overlay(Game& g) {
          WHITE, FontId::FONT_L);
     draw(g, "Score: " + std::to_string(g.player.score), static_cast<double>(cx - 60), static_cast<double>(cy), WHITE,
          FontId::FONT);
-    draw(g, "R \u2014 restart, Q/ESC \u2014 quit", static_cast<double>(cx - 125), static_cast<double>(cy + 40), GRAY,
+    draw(g, "R \u2014 restart, Q/ESC \u2014 quit", static_cast<double>(cx - 125), static_cast<double>(cy + END_KEYS_DY), GRAY,
          FontId::FONT_S);
 }
 

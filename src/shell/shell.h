@@ -5,6 +5,14 @@
 
 namespace brakka {
 
+// The title menu's lines: the first's text at MENU_TOP, each next MENU_STEP lower, starting
+// MENU_LINE_LEFT left of the frame's middle. Touch finds the tapped line by the same figures.
+inline constexpr int MENU_COUNT = 5;
+inline constexpr int MENU_TOP = 240, MENU_STEP = 36, MENU_LINE_LEFT = 60;
+// The overlays' lines of keys, below (or above, when negative) the frame's middle; touch puts
+// its buttons for those keys under them.
+inline constexpr int PAUSE_KEYS_DY = -40, END_KEYS_DY = 40;
+
 // Start-up after the platform is up: tables, sounds, settings, achievements, the first reset.
 void startup(Game& g);
 // One main-loop iteration: dt, the events in arrival order, then the work of the state.

@@ -7,19 +7,15 @@
 #include "base/numbers.h"
 #include "screens/bestiary.h"
 #include "screens/settings.h"
+#include "shell/shell.h"
 
 namespace brakka {
 
 namespace {
 
-// Where the screens draw their lines (shell.cpp, settings.cpp, bestiary.cpp); a tap within a
-// line's band chooses it.
-constexpr int MENU_COUNT = 5;
-constexpr int MENU_TOP = 240, MENU_STEP = 36;
-constexpr int SETTINGS_TOP = 100, SETTINGS_STEP = 34, SETTINGS_VALUE_X = 420;
-constexpr int TAB_LINE_X = 20, TAB_LINE_Y = 52, TAB_LINE_H = 16;
-// A drag of one bestiary entry's height scrolls it by one.
-constexpr int BESTIARY_ROW_DRAG = 42;
+// The screens draw their lines where their headers say; a tap within a line's band chooses it.
+// The bestiary's tab line is a small font's line high.
+constexpr int TAB_LINE_H = 16;
 
 constexpr Colour CONTROL{220, 220, 220};
 constexpr Colour LABEL{200, 200, 200};
@@ -69,7 +65,7 @@ TouchButtons touch_buttons(const PadView& view, int w, int h) {
             break;
         case GS::PAUSE: {
             // Under the overlay's line of keys, one button for each.
-            const int br = r + 8, y = h / 2 + 10 + br, step = 2 * br + 16;
+            const int br = r + 8, y = h / 2 + PAUSE_KEYS_DY + 50 + br, step = 2 * br + 16;
             b.push_back(button(w / 2 - 3 * step / 2, y, br, "Resume", K::Press, Key::Escape));
             b.push_back(button(w / 2 - step / 2, y, br, "Restart", K::Press, Key::R));
             b.push_back(button(w / 2 + step / 2, y, br, "Settings", K::Press, Key::S));
@@ -78,7 +74,7 @@ TouchButtons touch_buttons(const PadView& view, int w, int h) {
         }
         case GS::OVER:
         case GS::WIN: {
-            const int br = r + 8, y = h / 2 + 60 + br;
+            const int br = r + 8, y = h / 2 + END_KEYS_DY + 20 + br;
             b.push_back(button(w / 2 - 2 * br, y, br, "Again", K::Press, Key::R));
             b.push_back(button(w / 2 + 2 * br, y, br, "Quit", K::Press, Key::Q));
             break;
@@ -187,7 +183,7 @@ void TouchControls::moved(Finger& f, const PadView& view, std::vector<Event>& ou
     }
     if (f.role != Role::Gesture || view.state != GS::BESTIARY) return;
     // Dragging up shows the rows further down, as a list on a phone scrolls.
-    const int rows = static_cast<int>((f.y0 - f.y) / BESTIARY_ROW_DRAG);
+    const int rows = static_cast<int>((f.y0 - f.y) / BESTIARY_ENTRY_STEP);
     for (; f.scrolled < rows; ++f.scrolled) press(out, Key::Down);
     for (; f.scrolled > rows && f.scrolled > 0; --f.scrolled) press(out, Key::Up);
 }
@@ -254,8 +250,8 @@ void TouchControls::tap(double x, double y, const PadView& view, std::vector<Eve
                     std::to_string(i + 1) + " " + std::string(BESTIARY_TABS[static_cast<std::size_t>(i)].title);
                 const std::size_t at = line.find(name);
                 if (at == std::string::npos) continue;
-                const int x0 = TAB_LINE_X + width_of(std::string_view(line).substr(0, at), FontId::FONT_XS);
-                const int x1 = TAB_LINE_X + width_of(std::string_view(line).substr(0, at + name.size()), FontId::FONT_XS);
+                const int x0 = TAB_LINE_X + width_of(std::string_view(line).substr(0, at), TAB_LINE_FONT);
+                const int x1 = TAB_LINE_X + width_of(std::string_view(line).substr(0, at + name.size()), TAB_LINE_FONT);
                 if (x >= x0 - 6 && x <= x1 + 6) {
                     press(out, digit_key(i + 1));
                     return;
