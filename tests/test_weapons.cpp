@@ -48,12 +48,13 @@ TEST_F(WeaponFixture, TableHoldsTheFourWeaponsInOrder) {
         {"laser", 1.25, 8, 20, 1.2, 1, 0.0, "shoot_laser"},
     };
     ASSERT_EQ(t.g.WEAPONS.size(), 4u);
-    ASSERT_EQ(t.g.WEAPON_ORDER, (std::vector<std::string>{"pistol", "shotgun", "minigun", "laser"}));
+    ASSERT_EQ(WEAPON_ORDER.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& [name, d] = t.g.WEAPONS.entry(i);
         const Row& r = rows[i];
         SCOPED_TRACE(r.name);
         EXPECT_EQ(name, r.name);
+        EXPECT_EQ(WEAPON_ORDER[i], r.name) << "the number keys' order";
         EXPECT_EQ(d.dmg, r.dmg);
         EXPECT_EQ(d.fire_cd, r.fire_cd);
         EXPECT_EQ(d.mag, r.mag);

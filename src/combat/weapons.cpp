@@ -19,7 +19,6 @@ void build_weapons(Game& g) {
     g.WEAPONS.set("minigun", WeaponDef{0.55, 2,       150, 1.8,      1,       4.0,    "shoot_minigun"});
     g.WEAPONS.set("laser",   WeaponDef{1.25, 8,       20,  1.2,      1,       0.0,    "shoot_laser"});
     // clang-format on
-    g.WEAPON_ORDER = {"pistol", "shotgun", "minigun", "laser"};
 }
 
 const WeaponDef& current_weapon(const Game& g) { return g.WEAPONS.at(g.player.weapon.name); }

@@ -49,7 +49,6 @@ struct Game {
 
     // ---- content tables (built at start-up, never changed afterwards) ----
     OrderedMap<std::string, WeaponDef> WEAPONS;
-    std::vector<std::string> WEAPON_ORDER;
     OrderedMap<std::string, MeleeDef> MELEE;
     std::vector<std::string> MELEE_ORDER;
     OrderedMap<std::string, EnemyDef> ENEMIES;

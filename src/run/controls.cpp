@@ -16,14 +16,6 @@ namespace brakka {
 
 namespace {
 
-struct WeaponKey {
-    Key key;
-    std::string_view name;
-};
-// Tested in this order, so the last held key of an owned weapon wins.
-constexpr std::array<WeaponKey, 4> WEAPON_KEYS = {{
-    {Key::Num1, "pistol"}, {Key::Num2, "shotgun"}, {Key::Num3, "minigun"}, {Key::Num4, "laser"}}};
-
 constexpr std::array<double, 3> TRIPLE_DEGREES = {-15.0, 0.0, 15.0};
 
 void move_player(Game& g) {
@@ -44,8 +36,10 @@ void move_player(Game& g) {
 }
 
 void choose_weapon(Game& g) {
-    for (const WeaponKey& wk : WEAPON_KEYS)
-        if (g.held[wk.key] && owns_weapon(g, wk.name)) g.player.weapon.name = wk.name;
+    // Tested in key order, so the last held key of an owned weapon wins.
+    for (std::size_t i = 0; i < WEAPON_ORDER.size(); ++i)
+        if (g.held[digit_key(static_cast<int>(i) + 1)] && owns_weapon(g, WEAPON_ORDER[i]))
+            g.player.weapon.name = WEAPON_ORDER[i];
 }
 
 // Walks MELEE_ORDER from the current melee weapon in direction step (+1 or -1), wrapping, and

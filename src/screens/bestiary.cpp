@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "combat/weapons.h"
 #include "game/game.h"
 
 namespace brakka {
@@ -75,9 +76,9 @@ std::vector<BestiaryRow> bestiary_active_rows(const Game& g) {
 
 std::vector<BestiaryRow> bestiary_weapon_rows(const Game& g) {
     std::vector<BestiaryRow> rows;
-    rows.reserve(g.WEAPON_ORDER.size() + g.MELEE_ORDER.size());
-    for (const std::string& name : g.WEAPON_ORDER) {
-        const WeaponDef* w = g.WEAPONS.find(name);
+    rows.reserve(WEAPON_ORDER.size() + g.MELEE_ORDER.size());
+    for (const std::string_view name : WEAPON_ORDER) {
+        const WeaponDef* w = g.WEAPONS.find(std::string(name));
         if (!w) continue;
         rows.push_back({"!", upper(name),
                         "DMG x" + format_real(w->dmg) + " | MAG " + num(w->mag) + " | CD " + num(w->fire_cd)});

@@ -3,17 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "combat/weapons.h"
 #include "game/game.h"
 #include "run/run_state.h"
 
 namespace brakka {
-
-namespace {
-
-// The ranged weapons in the order of their number keys.
-constexpr std::array<std::string_view, 4> WEAPON_BY_KEY = {"pistol", "shotgun", "minigun", "laser"};
-
-}  // namespace
 
 PadView pad_view(const Game& g) {
     const Player& p = g.player;
@@ -21,9 +15,9 @@ PadView pad_view(const Game& g) {
     v.menu_idx = g.menu_idx;
     v.settings_cursor = g.settings_cursor;
     v.owned_weapons = 0;
-    for (std::size_t i = 0; i < WEAPON_BY_KEY.size(); ++i) {
-        if (owns_weapon(g, WEAPON_BY_KEY[i])) v.owned_weapons |= 1u << i;
-        if (p.weapon.name == WEAPON_BY_KEY[i]) v.weapon = static_cast<int>(i);
+    for (std::size_t i = 0; i < WEAPON_ORDER.size(); ++i) {
+        if (owns_weapon(g, WEAPON_ORDER[i])) v.owned_weapons |= 1u << i;
+        if (p.weapon.name == WEAPON_ORDER[i]) v.weapon = static_cast<int>(i);
     }
     return v;
 }

@@ -19,8 +19,8 @@ struct PadView {
     bool invulnerable = false;  // as after every hit; a new run starts without
     int menu_idx = 0;
     int settings_cursor = 0;
-    int weapon = 0;             // the ranged weapon in hand: 0 for key 1 (pistol) to 3 for key 4
-    unsigned owned_weapons = 1; // bit i: the weapon of key i + 1 is owned
+    int weapon = 0;             // the ranged weapon in hand: its place in WEAPON_ORDER (key 1 is 0)
+    unsigned owned_weapons = 1; // bit i: WEAPON_ORDER[i], the weapon of key i + 1, is owned
 };
 PadView pad_view(const Game& g);
 

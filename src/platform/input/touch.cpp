@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/numbers.h"
+#include "combat/weapons.h"
 #include "screens/bestiary.h"
 #include "screens/settings.h"
 #include "shell/shell.h"
@@ -16,6 +17,7 @@ namespace {
 // The screens draw their lines where their headers say; a tap within a line's band chooses it.
 // The bestiary's tab line is a small font's line high.
 constexpr int TAB_LINE_H = 16;
+constexpr int WEAPON_COUNT = static_cast<int>(WEAPON_ORDER.size());
 
 constexpr Colour CONTROL{220, 220, 220};
 constexpr Colour LABEL{200, 200, 200};
@@ -161,8 +163,8 @@ void TouchControls::down(Finger f, const PadView& view, std::vector<Event>& out)
                 case TouchAction::Kind::Pulse: pulses_.set(b.action.key); break;
                 case TouchAction::Kind::NextWeapon:
                     // The next owned weapon after the one in hand, by number key, wrapping.
-                    for (int i = 1; i <= 4; ++i) {
-                        const int k = (view.weapon + i) % 4;
+                    for (int i = 1; i <= WEAPON_COUNT; ++i) {
+                        const int k = (view.weapon + i) % WEAPON_COUNT;
                         if (view.owned_weapons & (1u << k)) {
                             pulses_.set(digit_key(k + 1));
                             break;
