@@ -1,5 +1,6 @@
 #pragma once
-// Where the system keeps a face: the fallback when the embedded one cannot be opened.
+// Where the system keeps a face: the fallback when the embedded one cannot be opened. Each front
+// end links its own definition (see front_end.h): text/ has none.
 #include <string>
 
 namespace brakka {
