@@ -126,7 +126,7 @@ TEST(PutPlan, NothingChangedPutsNothing) {
 
 TEST(PutCostMeter, LearnsAnEnginesCallCostFromFramesTimedOnACoarseClock) {
     // Frames of 2 to 12 puts of 1 to 8 tiles, timed as three engines measured here: a call of
-    // 3 µs (Chromium), 5 µs (Firefox), 0.25 ms (WebKit's GPU-backed canvas), at 0.3 ns a pixel;
+    // 3 µs (Chromium), 5 µs (Firefox), 0.25 ms (WebKit's GPU-backed canvas), at 0.3 ns a pixel put;
     // each frame's later puts read off a clock of 1 ms steps with a random offset, as
     // Firefox's is, and of 0.1 ms, as Chromium's.
     struct Engine {
@@ -140,10 +140,10 @@ TEST(PutCostMeter, LearnsAnEnginesCallCostFromFramesTimedOnACoarseClock) {
         for (int f = 0; f < 20000; ++f) {
             const int puts = 1 + f % 11;
             const double px = 1024.0 * (1 + (f * 7) % 8) * puts;
-            const double t = puts * e.per_call_ms + PutCostMeter::PX_MS * px;
+            const double t = puts * e.per_call_ms + PutCostMeter::PUT_PX_MS * px;
             m.observe(puts, px, std::floor((t + offset(jitter)) / e.step_ms) * e.step_ms);
         }
-        const double want = e.per_call_ms / PutCostMeter::PX_MS;
+        const double want = e.per_call_ms / PutCostMeter::MERGED_PX_MS;
         EXPECT_NEAR(m.call_px(), want, want * 0.35) << e.name;
     }
 }
@@ -160,7 +160,7 @@ TEST(PutCostMeter, StartsFromThePriorAndStaysInItsBounds) {
     // Puts that took no more than their pixels: calls cost nothing, and only the prior, ever
     // smaller beside the frames measured, keeps a merge of near neighbours worth it.
     PutCostMeter free_calls;
-    for (int i = 0; i < 2000; ++i) free_calls.observe(3, 3 * 1024.0, PutCostMeter::PX_MS * 3 * 1024.0);
+    for (int i = 0; i < 2000; ++i) free_calls.observe(3, 3 * 1024.0, PutCostMeter::PUT_PX_MS * 3 * 1024.0);
     EXPECT_LT(free_calls.call_px(), PutCostMeter::PRIOR_CALL_PX / 8);
 
     PutCostMeter junk;  // nonsense from a clock that jumped, or a frame of one put, is not learnt from

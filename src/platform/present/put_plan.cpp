@@ -23,7 +23,7 @@ bool inside(const SDL_Rect& r, const SDL_Rect& outer) {
 void PutCostMeter::observe(int puts, double pixels, double ms) {
     if (puts <= 0 || !(pixels >= 0) || !(ms >= 0)) return;
     puts_ = FORGET * puts_ + puts;
-    call_ms_ = FORGET * call_ms_ + (ms - PX_MS * pixels);
+    call_ms_ = FORGET * call_ms_ + (ms - PUT_PX_MS * pixels);
     ++observed_;
 }
 
@@ -34,8 +34,8 @@ bool PutCostMeter::explore() {
 }
 
 double PutCostMeter::call_px() const {
-    const double per_call = (call_ms_ + PRIOR_PUTS * PRIOR_CALL_PX * PX_MS) / (puts_ + PRIOR_PUTS);
-    return std::clamp(per_call / PX_MS, MIN_CALL_PX, MAX_CALL_PX);
+    const double per_call = (call_ms_ + PRIOR_PUTS * PRIOR_CALL_PX * MERGED_PX_MS) / (puts_ + PRIOR_PUTS);
+    return std::clamp(per_call / MERGED_PX_MS, MIN_CALL_PX, MAX_CALL_PX);
 }
 
 bool merge_puts(std::vector<SDL_Rect>& rects, int w, int h, double call_px) {

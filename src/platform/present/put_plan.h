@@ -13,7 +13,9 @@ namespace brakka {
 // What one more put costs, learnt from the puts the page times. The engines differ by orders of
 // magnitude in what a call costs (a few microseconds in Chromium and Firefox, a tenth of a
 // millisecond or more in WebKit), and by about two in what a pixel costs, within which a plan
-// barely changes. So a pixel is taken at PX_MS, and a call's cost is measured: over the recent
+// barely changes. So a pixel's put is taken at PUT_PX_MS, a pixel a merge adds at MERGED_PX_MS
+// (its copy into the canvas's bytes and its put, about 1 ns on this machine), and a call's cost
+// is measured: over the recent
 // frames (older ones weigh less and less), the time of their second and later puts less their
 // pixels' part, per put. The first put of a frame is left out: it carries the engine's own price
 // of a frame that touches the canvas at all, which no plan avoids. Only sums are kept, so a
@@ -31,8 +33,9 @@ public:
     // so now and then (one changed frame in EXPLORE_EVERY) the places go as they came.
     bool explore();
 
-    static constexpr double PX_MS = 0.3e-6;  // 0.3 ns a pixel
-    static constexpr double PRIOR_CALL_PX = 8192;
+    static constexpr double PUT_PX_MS = 0.3e-6;   // 0.3 ns a pixel put
+    static constexpr double MERGED_PX_MS = 1e-6;  // 1 ns a pixel copied and put
+    static constexpr double PRIOR_CALL_PX = 4096;
     static constexpr double PRIOR_PUTS = 64;  // the prior weighs as much as this many puts
     static constexpr double MIN_CALL_PX = 256;
     static constexpr double MAX_CALL_PX = 1 << 24;
