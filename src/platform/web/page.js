@@ -2,7 +2,8 @@
 // brakka.wasm and loads brakka.js; on a touch device it also asks for fullscreen and landscape at
 // the first tap. The build writes it into index.html, whose Content-Security-Policy allows it by
 // its hash and refuses any other inline script: inline, it runs as soon as the page is read,
-// with no request of its own to wait for.
+// with no request of its own to wait for. What it and the module say to each other:
+// page_contract.h.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');

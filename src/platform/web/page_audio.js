@@ -1,3 +1,4 @@
+// Replaces emscripten's own $autoResumeAudioContext (its library.js; see page_contract.h).
 // SDL has emscripten's helper resume the page's audio context on the first keydown, mousedown
 // or touchstart, once each. A phone refuses the resume on touchstart (it is no user activation),
 // and a context refused, or suspended later by the system, was never tried again. Here every
