@@ -600,18 +600,15 @@ async function finger(page, from, to = from, ms = 50, id = 1) {
   await page.phone.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await sleep(80);
 }
-// The layout figures the steps copy from the game, kept here alone: the touch buttons' places, as
-// platform/input/touch.cpp lays them out on a w x h frame, and the title menu's lines.
-function buttons(s) {
-  const w = s.width, h = s.height, r = Math.max(16, Math.floor((h * 6) / 100)), br = r + 8, step = 2 * br + 16;
-  const py = Math.floor(h / 2) + 10 + br, mid = Math.floor(w / 2);
-  return {
-    pause: { x: w - r - 8, y: 80 + r }, resume: { x: mid - Math.trunc((3 * step) / 2), y: py },
-    settings: { x: mid + Math.trunc(step / 2), y: py }, back: { x: w - r - 12, y: r + 8 },
-    plus0: { x: 420 + 130 + 3 * 14, y: 112 },
-  };
+// Where the page says a tap lands (its status): a touch button of the screen shown, by its label
+// (and settings row), and line i of the title menu. No layout figure of the game is restated here.
+async function buttonAt(page, label, row = -1) {
+  const s = await status(page);
+  const b = s.buttons.find((x) => x.label === label && (row < 0 || x.row === row));
+  check(b, `no "${label}" button on the ${s.screen} screen: ${JSON.stringify(s.buttons)}`);
+  return { x: b.x, y: b.y };
 }
-const menuLine = (s, i) => ({ x: Math.floor(s.width / 2) - 30, y: 252 + 36 * i });
+const menuLine = (s, i) => ({ x: s.menu[i][0], y: s.menu[i][1] });
 
 const PHONE_ONLY = { firefox: NO_CDP, webkit: NO_CDP };
 
@@ -661,9 +658,9 @@ step('on a phone: a run by touch: start, move with the left stick, fire with the
   await phoneShot(page, 'web-phone-play.png');
   await page.phone.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   check(firing.screen === 'game', `still in play while firing: ${firing.screen}`);
-  await finger(page, buttons(s).pause);
+  await finger(page, await buttonAt(page, 'II'));
   await waitStatus(page, (t) => t.screen === 'pause', 'the pause button pauses');
-  await finger(page, buttons(s).resume);
+  await finger(page, await buttonAt(page, 'Resume'));
   await waitStatus(page, (t) => t.screen === 'game', 'Resume resumes');
   await checkNoErrors(page);
 }, { cannot: PHONE_ONLY });
@@ -675,9 +672,9 @@ step('on a phone: a setting changed and a bestiary tab opened by touch; a key hi
   const set = await waitStatus(page, (t) => t.screen === 'settings', 'a tap on Settings opens them');
   await finger(page, { x: 400, y: 300 }, { x: 250, y: 300 });
   const lower = await waitStatus(page, (t) => t.volume < set.volume - 0.05, 'a swipe to the left lowers the master volume');
-  await finger(page, buttons(s).plus0);
+  await finger(page, await buttonAt(page, '+', 0));
   await waitStatus(page, (t) => t.volume > lower.volume + 0.05, 'its + raises it');
-  await finger(page, buttons(s).back);
+  await finger(page, await buttonAt(page, 'Back'));
   await waitStatus(page, (t) => t.screen === 'menu', 'Back goes back to the title menu');
   await finger(page, menuLine(s, 2));
   await waitStatus(page, (t) => t.screen === 'bestiary', 'a tap on Bestiary opens it');

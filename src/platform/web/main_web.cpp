@@ -13,9 +13,12 @@
 
 #include "game/game.h"
 #include "platform/front_end/frame.h"
+#include "platform/input/pad_view.h"
+#include "platform/input/touch.h"
 #include "platform/timing/pacer.h"
 #include "platform/timing/pacing.h"
 #include "platform/web/web_platform.h"
+#include "screens/settings.h"
 #include "shell/shell.h"
 
 namespace brakka {
@@ -154,7 +157,9 @@ void frame(void* arg) {
 }  // namespace brakka
 
 // What the page's tests read of the running game, as one line of JSON; with the module's memory
-// and the part of it malloc has handed out, for the soak run.
+// and the part of it malloc has handed out, for the soak run; and where a tap lands on each line
+// of the title menu and the settings, and on each touch button of the screen shown, in frame
+// pixels, so the tests restate no layout.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
     using namespace brakka;
     WebRun& run = *static_cast<WebRun*>(arg);
@@ -170,6 +175,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
                   __builtin_wasm_memory_size(0) * WASM_PAGE, static_cast<std::size_t>(mallinfo().uordblks),
                   run.platform.put_call_px());
     run.status = line;
+    run.status.pop_back();  // the closing brace, after the places below
+    const auto rows = [&](const char* name, int top, int step, int n, int x) {
+        run.status += ",\"" + std::string(name) + "\":[";
+        for (int i = 0; i < n; ++i) {
+            // The middle of the band a tap chooses line i in (touch.cpp's row_at).
+            const int y = top - 4 + step * i + step / 2;
+            run.status += (i ? ",[" : "[") + std::to_string(x) + "," + std::to_string(y) + "]";
+        }
+        run.status += "]";
+    };
+    const int w = run.platform.canvas().width(), h = run.platform.canvas().height();
+    rows("menu", MENU_TOP, MENU_STEP, MENU_COUNT, w / 2);
+    rows("rows", SETTINGS_TOP, SETTINGS_STEP, SETTINGS_COUNT, SETTINGS_LABEL_X + 40);
+    run.status += ",\"buttons\":[";
+    bool first = true;
+    for (const TouchButton& b : touch_buttons(pad_view(g), w, h)) {
+        run.status += first ? "{" : ",{";
+        first = false;
+        run.status += "\"label\":\"" + std::string(b.label) + "\",\"x\":" + std::to_string(b.x) +
+                      ",\"y\":" + std::to_string(b.y) + ",\"row\":" + std::to_string(b.settings_row) + "}";
+    }
+    run.status += "]}";
     return run.status.c_str();
 }
 
