@@ -1,7 +1,6 @@
 // Brakka+ — Gloomvault in a web page: the platform up, then one frame per animation frame of the
 // browser, at most 60 a second, until the player quits.
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 
 #include <malloc.h>
 
@@ -25,36 +24,6 @@ namespace brakka {
 namespace {
 
 // clang-format off
-// True when the page's size, safe area or pixel ratio may have changed since the last call (and
-// at the first): the size is read again only then, since reading it may make the browser lay
-// the page out. The safe area can change with no resize (#safe, page.css), and the ratio too (a
-// window moved to another screen); the ratio is cheap to read, so it is compared at every call.
-EM_JS(int, page_changed, (), {
-    var w = Module['brakkaWatch'];
-    if (!w) {
-        w = Module['brakkaWatch'] = {resized: true, ratio: 0};
-        window.addEventListener('resize', function() { w.resized = true; });
-        var safe = document.getElementById('safe');
-        if (safe && window.ResizeObserver) new ResizeObserver(function() { w.resized = true; }).observe(safe);
-    }
-    var changed = w.resized || w.ratio !== window.devicePixelRatio;
-    w.resized = false;
-    w.ratio = window.devicePixelRatio;
-    return changed ? 1 : 0;
-});
-// The safe rectangle in CSS pixels (x, y, width, height into `out`): #safe's box, which page.css
-// insets by env(safe-area-inset-*); the whole viewport where the page has none.
-EM_JS(void, page_safe_rect, (double* out), {
-    var safe = document.getElementById('safe');
-    var r = safe ? safe.getBoundingClientRect() : null;
-    var f = out >> 3;
-    var whole = !r || !(r.width > 0) || !(r.height > 0);
-    HEAPF64[f] = whole ? 0 : r.left;
-    HEAPF64[f + 1] = whole ? 0 : r.top;
-    HEAPF64[f + 2] = whole ? window.innerWidth : r.width;
-    HEAPF64[f + 3] = whole ? window.innerHeight : r.height;
-});
-EM_JS(int, page_touch, (), { return Module['brakkaTouch'] ? 1 : 0; });
 // One line of text in the page instead of the canvas (index.html defines how it shows).
 EM_JS(void, page_message, (const char* text), {
     if (Module['brakkaMessage']) Module['brakkaMessage'](UTF8ToString(text));
@@ -76,11 +45,6 @@ EM_JS(void, page_phases, (double main_at, double sdl, double fonts, double game,
 });
 // clang-format on
 
-PageSize page_now() {
-    double safe[4] = {0, 0, 0, 0};
-    page_safe_rect(safe);
-    return {safe[2], safe[3], emscripten_get_device_pixel_ratio(), page_touch() != 0, safe[0], safe[1]};
-}
 
 std::uint64_t now_ns() { return static_cast<std::uint64_t>(emscripten_get_now() * 1e6); }
 
@@ -102,7 +66,7 @@ const char* screen_name(GS s) {
 
 struct WebRun;
 // The browser paces the frames: one begins at an animation frame the gate lets through, with the
-// page's size as it is then. Nothing is waited for before presenting: the browser shows the
+// page's size as it is then (follow_page). Nothing is waited for before presenting: the browser shows the
 // canvas at its next refresh.
 struct PagePacing {
     WebRun& run;
@@ -125,7 +89,7 @@ struct WebRun {
 
 bool PagePacing::begin_frame() {
     if (!run.gate.due(now_ns())) return false;
-    if (page_changed()) run.platform.follow(page_now());
+    run.platform.follow_page();
     return true;
 }
 
@@ -204,7 +168,7 @@ int main() {
     using namespace brakka;
     auto run = std::make_unique<WebRun>();
     run->main_at = emscripten_get_now();
-    if (!run->platform.init(page_now())) {
+    if (!run->platform.init()) {
         std::fprintf(stderr, "brakka: %s\n", run->platform.error().c_str());
         page_message(("The game cannot start: " + run->platform.error()).c_str());
         return 1;

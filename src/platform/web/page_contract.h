@@ -5,7 +5,7 @@
 //
 // Set by the page (page.js, before brakka.js runs):
 //   Module.canvas            the <canvas id="canvas"> the frame is put on
-//   Module.brakkaTouch       true when the main pointer is a finger (page_touch, main_web.cpp)
+//   Module.brakkaTouch       true when the main pointer is a finger (page_touch, web_platform.cpp)
 //   Module.brakkaMessage(t)  shows one line instead of the canvas (page_message)
 //   Module.brakkaShown()     called once the first frame is shown: hands the module the page
 //                            fetched to the service worker's cache and registers the worker

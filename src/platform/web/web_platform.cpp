@@ -1,6 +1,7 @@
 #include "platform/web/web_platform.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +13,47 @@ namespace {
 inline constexpr const char* PAGE_CAPTION = "Brakka+ \u2014 Gloomvault";
 
 // clang-format off
+// True when the page's size, safe area or pixel ratio may have changed since the last call (and
+// at the first): the size is read again only then, since reading it may make the browser lay
+// the page out. The safe area can change with no resize (#safe, page.css), and the ratio too (a
+// window moved to another screen); the ratio is cheap to read, so it is compared at every call.
+EM_JS(int, page_changed, (), {
+    var w = Module['brakkaWatch'];
+    if (!w) {
+        w = Module['brakkaWatch'] = {resized: true, ratio: 0};
+        window.addEventListener('resize', function() { w.resized = true; });
+        var safe = document.getElementById('safe');
+        if (safe && window.ResizeObserver) new ResizeObserver(function() { w.resized = true; }).observe(safe);
+    }
+    var changed = w.resized || w.ratio !== window.devicePixelRatio;
+    w.resized = false;
+    w.ratio = window.devicePixelRatio;
+    return changed ? 1 : 0;
+});
+// The safe rectangle in CSS pixels (x, y, width, height into `out`): #safe's box, which page.css
+// insets by env(safe-area-inset-*); the whole viewport where the page has none.
+EM_JS(void, page_safe_rect, (double* out), {
+    var safe = document.getElementById('safe');
+    var r = safe ? safe.getBoundingClientRect() : null;
+    var f = out >> 3;
+    var whole = !r || !(r.width > 0) || !(r.height > 0);
+    HEAPF64[f] = whole ? 0 : r.left;
+    HEAPF64[f + 1] = whole ? 0 : r.top;
+    HEAPF64[f + 2] = whole ? window.innerWidth : r.width;
+    HEAPF64[f + 3] = whole ? window.innerHeight : r.height;
+});
+EM_JS(int, page_touch, (), { return Module['brakkaTouch'] ? 1 : 0; });
 // Where the browser can (not every one can, nor every desktop), the phone itself shakes.
 EM_JS(void, page_vibrate, (int ms), { if (navigator.vibrate) navigator.vibrate(ms); });
 // clang-format on
+
+// The page as it is now: its safe rectangle, pixel ratio and main pointer. The one place the
+// page's size is read.
+PageSize page_now() {
+    double safe[4] = {0, 0, 0, 0};
+    page_safe_rect(safe);
+    return {safe[2], safe[3], emscripten_get_device_pixel_ratio(), page_touch() != 0, safe[0], safe[1]};
+}
 
 }  // namespace
 
@@ -51,7 +90,9 @@ WebPlatform::~WebPlatform() {
     canvas_.reset();  // before the presenter's frame it draws on
 }
 
-bool WebPlatform::init(const PageSize& page) {
+bool WebPlatform::init() {
+    page_changed();  // starts watching; the page is read below
+    const PageSize page = page_now();
     double t = emscripten_get_now();
     const auto lap = [&t](double& phase) {
         const double now = emscripten_get_now();
@@ -102,6 +143,10 @@ bool WebPlatform::fit_frame() {
         announce_resize();
     }
     return true;
+}
+
+void WebPlatform::follow_page() {
+    if (page_changed()) follow(page_now());
 }
 
 void WebPlatform::follow(const PageSize& page) {

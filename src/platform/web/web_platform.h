@@ -43,7 +43,7 @@ public:
 
     // SDL, the canvas at the page's size and the fonts; the sound waits for open_sound(). False
     // with error() set when the canvas cannot be drawn on.
-    bool init(const PageSize& page);
+    bool init();
     // The mixer and the page's audio context, which init leaves for after the first frame (the
     // page's first audio context takes a browser hundreds of milliseconds to make, and nothing is
     // heard before the player's first key press, click or tap anyway).
@@ -58,9 +58,10 @@ public:
     // A put's call in pixels' worth, as the presenter has measured it.
     double put_call_px() const { return presenter_.call_px(); }
 
-    // The page as it is now: a new size or pixel ratio gives a new frame (the game hears of it at
-    // the next poll as a resize).
-    void follow(const PageSize& page);
+    // Reads the page again when its size, safe area or pixel ratio may have changed, and follows
+    // it: a new size or pixel ratio gives a new frame (the game hears of it at the next poll as a
+    // resize). Called as each frame begins.
+    void follow_page();
     // Sends what changed to the page's canvas (see PagePresenter).
     void present() override;
 
@@ -70,6 +71,7 @@ private:
     void vibrate(const Rumble& r) override;
     // The frame for the page's size and the zoom in force: a new one when its size changed.
     bool fit_frame();
+    void follow(const PageSize& page);
 
     PagePresenter presenter_;  // owns the frame the canvas draws on
     PageSize page_;
