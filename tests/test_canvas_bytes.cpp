@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/draw/frame_surface.h"
-#include "platform/present/canvas_bytes.h"
+#include "platform/web/canvas_bytes.h"
 #include "platform_fixture.h"
 
 using namespace brakka;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/present/put_plan.h"
+#include "platform/web/put_plan.h"
 
 using namespace brakka;
 

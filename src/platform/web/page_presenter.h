@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "platform/present/canvas_bytes.h"
-#include "platform/present/put_plan.h"
+#include "platform/web/canvas_bytes.h"
+#include "platform/web/put_plan.h"
 #include "platform/draw/sdl_canvas.h"
 
 namespace brakka {

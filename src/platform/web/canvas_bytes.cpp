@@ -1,9 +1,9 @@
-#include "platform/present/canvas_bytes.h"
+#include "platform/web/canvas_bytes.h"
 
 #include <algorithm>
 
 #include "platform/draw/frame_surface.h"
-#include "platform/present/put_plan.h"
+#include "platform/web/put_plan.h"
 
 namespace brakka {
 

@@ -1,4 +1,4 @@
-#include "platform/present/put_plan.h"
+#include "platform/web/put_plan.h"
 
 #include <algorithm>
 
