@@ -522,14 +522,16 @@ step('at most 60 frames a second when the browser calls 240 times a second', asy
     };
   };
   const page = await openGame({ before: fast });
-  const s0 = await status(page);
-  const c0 = await page.evaluate(() => window.__rafCalls);
-  const t0 = Date.now();
+  // The frames, the calls and the time read at one instant in the page: read apart, a busy
+  // machine's delay between the readings counted frames outside the time measured.
+  const snap = () => page.evaluate(() => ({
+    frames: JSON.parse(Module.UTF8ToString(Module._brakka_status(Module.brakkaRun))).frames,
+    calls: window.__rafCalls, ms: performance.now() }));
+  const a = await snap();
   await sleep(3000);
-  const s1 = await status(page);
-  const c1 = await page.evaluate(() => window.__rafCalls);
-  const seconds = (Date.now() - t0) / 1000;
-  const fps = (s1.frames - s0.frames) / seconds, calls = (c1 - c0) / seconds;
+  const b = await snap();
+  const seconds = (b.ms - a.ms) / 1000;
+  const fps = (b.frames - a.frames) / seconds, calls = (b.calls - a.calls) / seconds;
   console.log(`   ${calls.toFixed(0)} calls a second, ${fps.toFixed(1)} frames a second`);
   check(calls > 120, `the browser was not calling fast enough for the test (${calls.toFixed(0)}/s)`);
   check(fps <= 61, `${fps.toFixed(1)} frames a second`);
