@@ -12,11 +12,10 @@
 #include "test_game.h"
 
 using namespace brakka;
+using brakka::testing::DT;
 using brakka::testing::TestGame;
 
 namespace {
-
-constexpr double DT = 1.0 / 60.0;
 
 // A started game with an empty field and the player at (480, 400).
 struct FieldGame : TestGame {

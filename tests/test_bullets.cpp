@@ -8,11 +8,10 @@
 #include "test_game.h"
 
 using namespace brakka;
+using brakka::testing::DT;
 using brakka::testing::TestGame;
 
 namespace {
-
-constexpr double DT = 1.0 / 60.0;
 
 struct BulletFixture : ::testing::Test {
     TestGame t;  // 960 x 540

@@ -11,6 +11,9 @@
 
 namespace brakka::testing {
 
+// One frame's time step at 60 frames a second.
+inline constexpr double DT = 1.0 / 60.0;
+
 struct TestGame {
     explicit TestGame(std::uint64_t seed = 12345, int w = 960, int h = 540, bool run_startup = true)
         : canvas(w, h), g(clock, canvas, sound, seed) {

@@ -11,11 +11,10 @@
 
 using namespace brakka;
 using brakka::testing::held_of;
+using brakka::testing::DT;
 using brakka::testing::TestGame;
 
 namespace {
-
-constexpr double DT = 1.0 / 60.0;
 
 // A fresh run with the player at a fixed spot, no frame step played.
 struct WeaponFixture : ::testing::Test {
