@@ -131,3 +131,38 @@ TEST_F(PartTileFrame, OnBlackExactlyTheTilesWithInkArePutAndShowTheFrame) {
             }
     }
 }
+
+TEST_F(PartTileFrame, EachUpdateTimesItsCopyAloneAndCountsThePixelsCopied) {
+    // A clock that moves 2 ms a reading: a copy read twice took 2 ms, and any third reading
+    // (the plan or the scan timed with it) would show.
+    double t = 0;
+    int readings = 0;
+    bytes_.time_copies_by([&] {
+        ++readings;
+        return t += 2;
+    });
+    struct Step { const char* what; SDL_Rect draw; double copied, ms; };
+    const Step steps[] = {
+        {"a new size: the whole frame", {0, 0, 0, 0}, double(W) * H, 2},
+        {"one pixel: its tile", {40, 40, 1, 1}, 32.0 * 32, 2},
+        {"the bottom right pixel: its cut tile", {W - 1, H - 1, 1, 1}, double(W % 32) * (H % 32), 2},
+        {"nothing drawn: nothing copied, no clock read", {0, 0, 0, 0}, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.draw.w > 0) canvas_->fill_rect(s.draw.x, s.draw.y, s.draw.w, s.draw.h, {200, 100, 50});
+        readings = 0;
+        bytes_.update(*canvas_);
+        EXPECT_EQ(bytes_.copied_px(), s.copied);
+        EXPECT_EQ(bytes_.copy_ms(), s.ms);
+        EXPECT_EQ(readings, s.ms > 0 ? 2 : 0);
+    }
+    // A canvas cleared to black: only the inked tiles are copied, and the black scan is not timed.
+    canvas_->fill({0, 0, 0});
+    canvas_->fill_rect(100, 100, 1, 1, {255, 255, 255});
+    readings = 0;
+    bytes_.update_on_black(*canvas_);
+    EXPECT_EQ(bytes_.copied_px(), 32.0 * 32);
+    EXPECT_EQ(bytes_.copy_ms(), 2);
+    EXPECT_EQ(readings, 2);
+}

@@ -143,9 +143,44 @@ TEST(PutCostMeter, LearnsAnEnginesCallCostFromFramesTimedOnACoarseClock) {
             const double t = puts * e.per_call_ms + PutCostMeter::PUT_PX_MS * px;
             m.observe(puts, px, std::floor((t + offset(jitter)) / e.step_ms) * e.step_ms);
         }
-        const double want = e.per_call_ms / PutCostMeter::MERGED_PX_MS;
+        const double want = e.per_call_ms / (PutCostMeter::COPY_PX_MS + PutCostMeter::PUT_PX_MS);
         EXPECT_NEAR(m.call_px(), want, want * 0.35) << e.name;
     }
+}
+
+TEST(PutCostMeter, OnASlowerMachineCallsAndPixelsAreDearerAlikeAndThePlanHolds) {
+    // A phone, or a tab throttled to a quarter of the CPU: its copies, its calls and its pixels
+    // all take four times as long. The call is worth as many pixels as on the desktop, so the
+    // plan merges no more. Each frame copies 20 tiles, read off a 0.1 ms clock.
+    constexpr double CALL_MS = 0.006;
+    struct Machine {
+        const char* name;
+        double slower;
+    };
+    for (const Machine mc : {Machine{"desktop", 1}, Machine{"phone", 4}, Machine{"fast", 0.5}}) {
+        PutCostMeter m;
+        std::mt19937 jitter(11);
+        std::uniform_real_distribution<double> offset(0, 0.1);
+        const auto read = [&](double ms) { return std::floor((ms + offset(jitter)) / 0.1) * 0.1; };
+        for (int f = 0; f < 20000; ++f) {
+            const double copied = 20 * 1024.0;
+            m.observe_copy(copied, read(mc.slower * PutCostMeter::COPY_PX_MS * copied));
+            const int puts = 1 + f % 11;
+            const double px = 1024.0 * (1 + (f * 7) % 8) * puts;
+            m.observe(puts, px, read(mc.slower * (puts * CALL_MS + PutCostMeter::PUT_PX_MS * px)));
+        }
+        EXPECT_NEAR(m.pixel_scale(), mc.slower, 0.15 * mc.slower) << mc.name;
+        const double want = CALL_MS / (PutCostMeter::COPY_PX_MS + PutCostMeter::PUT_PX_MS);
+        EXPECT_NEAR(m.call_px(), want, want * 0.35) << mc.name;
+    }
+
+    // Nonsense copies are not learnt from, and a clock gone wild stays within the bounds.
+    PutCostMeter junk;
+    junk.observe_copy(0, 5);
+    junk.observe_copy(1024, -1);
+    EXPECT_DOUBLE_EQ(junk.pixel_scale(), 1);
+    for (int i = 0; i < 5000; ++i) junk.observe_copy(1024, 1e3);
+    EXPECT_DOUBLE_EQ(junk.pixel_scale(), PutCostMeter::MAX_PX_SCALE);
 }
 
 TEST(PutCostMeter, StartsFromThePriorAndStaysInItsBounds) {

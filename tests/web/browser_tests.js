@@ -194,17 +194,19 @@ const putSpy = () => {
 };
 
 // What the page put over `ms`, per frame.
+// The puts and the page's status read at one instant, so the changed places the page found
+// and the puts it made count the same frames.
 async function putsOver(page, ms) {
-  const p0 = await page.evaluate(() => ({ ...window.__puts }));
-  const s0 = await status(page);
+  const read = () => page.evaluate(() => ({ ...window.__puts,
+    s: JSON.parse(Module.UTF8ToString(Module._brakka_status(Module.brakkaRun))) }));
+  const p0 = await read();
   await sleep(ms);
-  const p1 = await page.evaluate(() => ({ ...window.__puts }));
-  const s1 = await status(page);
-  return { frames: s1.frames - s0.frames, calls: p1.calls - p0.calls, whole: p1.whole - p0.whole, area: p1.area - p0.area,
-    call_px: s1.call_px };
+  const p1 = await read();
+  return { frames: p1.s.frames - p0.s.frames, calls: p1.calls - p0.calls, places: p1.s.places - p0.s.places,
+    whole: p1.whole - p0.whole, area: p1.area - p0.area, call_px: p1.s.call_px };
 }
 
-step('only what changed is put on the canvas, an unchanged frame puts nothing, play in a few puts a frame', async () => {
+step('only what changed is put on the canvas, an unchanged frame puts nothing, play in no more puts than changed places', async () => {
   const page = await openGame({ before: putSpy, ratio: 2 });
   const frameArea = 960 * 540;
   const first = await page.evaluate(() => window.__puts);
@@ -223,9 +225,11 @@ step('only what changed is put on the canvas, an unchanged frame puts nothing, p
   const play = await putsOver(page, 2000);
   console.log(`   in play: ${JSON.stringify(play)}`);
   check(play.calls > 0, 'nothing was put in play');
-  // A frame of wave 1 changes some 25 runs of tiles, which went in as many puts (in WebKit half
-  // of every second); merged, they go in fewer even where calls are cheapest (Chromium: about 9).
-  check(play.calls <= 16 * play.frames, `more than 16 puts a frame in play: ${JSON.stringify(play)}`);
+  // A frame of wave 1 changes some 25 runs of tiles. They are merged only where a call costs
+  // more than the pixels a merge adds (Chromium's calls cost less than a tile's pixels, so there
+  // they may all go as they are); the next step makes calls dear and sees them merged.
+  check(play.places > 0 && play.calls <= play.places,
+    `more puts than changed places in play: ${JSON.stringify(play)}`);
   check(play.area <= frameArea * play.frames, `more than the frame put each frame: ${JSON.stringify(play)}`);
 });
 

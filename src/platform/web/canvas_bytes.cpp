@@ -17,6 +17,16 @@ void CanvasBytes::copy(const SDL_Surface* frame, const SDL_Rect& r) {
     }
 }
 
+void CanvasBytes::copy_all(const SDL_Surface* frame, const std::vector<SDL_Rect>& places) {
+    const double start = now_ ? now_() : 0;
+    copied_px_ = 0;
+    for (const SDL_Rect& r : places) {
+        copy(frame, r);
+        copied_px_ += static_cast<double>(r.w) * static_cast<double>(r.h);
+    }
+    copy_ms_ = now_ ? now_() - start : 0;
+}
+
 const SDL_Surface* CanvasBytes::frame_of(SdlCanvas& canvas, bool& resized) {
     canvas.flush();
     const SDL_Surface* f = canvas.surface();
@@ -34,20 +44,24 @@ const SDL_Surface* CanvasBytes::frame_of(SdlCanvas& canvas, bool& resized) {
 
 FrameUpdate CanvasBytes::copy_planned(const SDL_Surface* frame, const ChangedTiles& tiles, double call_px) {
     if (tiles.empty()) return FrameUpdate{FrameUpdate::Kind::nothing, {}};
-    if (!tiles.all_rects(rects_) || merge_puts(rects_, w_, h_, call_px)) {
-        copy(frame, SDL_Rect{0, 0, w_, h_});
+    const bool by_places = tiles.all_rects(rects_);
+    places_ = by_places ? rects_.size() : 0;
+    if (!by_places || merge_puts(rects_, w_, h_, call_px)) {
+        copy_all(frame, {SDL_Rect{0, 0, w_, h_}});
         return FrameUpdate{};
     }
-    for (const SDL_Rect& r : rects_) copy(frame, r);
+    copy_all(frame, rects_);
     return FrameUpdate{FrameUpdate::Kind::places, rects_};
 }
 
 FrameUpdate CanvasBytes::update(SdlCanvas& canvas, double call_px) {
     FrameUpdate u{FrameUpdate::Kind::nothing, {}};
+    copied_px_ = copy_ms_ = 0;
+    places_ = 0;
     bool resized = false;
     if (const SDL_Surface* f = frame_of(canvas, resized)) {
         if (resized) {
-            copy(f, SDL_Rect{0, 0, w_, h_});
+            copy_all(f, {SDL_Rect{0, 0, w_, h_}});
             u = FrameUpdate{};
         } else {
             u = copy_planned(f, canvas.changed_tiles(), call_px);
@@ -72,6 +86,8 @@ bool all_black(const SDL_Surface* frame, int x0, int y0, int w, int h) {
 
 FrameUpdate CanvasBytes::update_on_black(SdlCanvas& canvas, double call_px) {
     FrameUpdate u{FrameUpdate::Kind::nothing, {}};
+    copied_px_ = copy_ms_ = 0;
+    places_ = 0;
     bool resized = false;
     if (const SDL_Surface* f = frame_of(canvas, resized)) {
         // The tiles that are not black count as changed, and go the way changed tiles go.

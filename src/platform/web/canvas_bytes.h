@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/draw/changed_tiles.h"
@@ -33,6 +35,15 @@ public:
     // on a dark screen is put in a fraction of its area. Bytes outside the places returned are
     // left as they were, and no later update puts them before it has copied them.
     FrameUpdate update_on_black(SdlCanvas& canvas, double call_px = 0);
+    // Times each update's copying with `now` (a clock in ms; none: untimed), so a page can
+    // weigh a pixel's cost on the machine it runs on (PutCostMeter::observe_copy).
+    void time_copies_by(std::function<double()> now) { now_ = std::move(now); }
+    // What the last update copied: its pixels, and how long that took (ms; 0 untimed).
+    double copied_px() const { return copied_px_; }
+    double copy_ms() const { return copy_ms_; }
+    // The changed places (runs of tiles) the last update found before merging them; 0 when it
+    // copied nothing, or the whole frame without looking at places (a new size, most tiles).
+    std::size_t places() const { return places_; }
     const std::uint32_t* data() const { return bytes_.get(); }
     int width() const { return w_; }
     int height() const { return h_; }
@@ -42,6 +53,8 @@ public:
 
 private:
     void copy(const SDL_Surface* frame, const SDL_Rect& r);
+    // Copies every place, timed; the count of what was copied starts anew.
+    void copy_all(const SDL_Surface* frame, const std::vector<SDL_Rect>& places);
     // The places of `tiles` merged for `call_px`, copied from the frame.
     FrameUpdate copy_planned(const SDL_Surface* frame, const ChangedTiles& tiles, double call_px);
     // The frame's 32-bit surface, with the bytes sized for it (left unset when new); null when
@@ -53,6 +66,9 @@ private:
     int w_ = 0, h_ = 0;
     std::vector<SDL_Rect> rects_;
     ChangedTiles ink_;  // update_on_black: the tiles that are not black
+    std::function<double()> now_;
+    double copied_px_ = 0, copy_ms_ = 0;
+    std::size_t places_ = 0;
 };
 
 }  // namespace brakka

@@ -128,16 +128,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brakka_status(void* arg) {
     using namespace brakka;
     WebRun& run = *static_cast<WebRun*>(arg);
     const Game& g = *run.game;
-    char line[384];
+    char line[448];
     std::snprintf(line, sizeof line,
                   "{\"screen\":\"%s\",\"frames\":%ld,\"x\":%.3f,\"y\":%.3f,\"bullets\":%zu,\"wave\":%d,"
                   "\"width\":%d,\"height\":%d,\"scale\":%d,\"touch\":%s,\"tab\":%d,\"volume\":%.2f,"
-                  "\"memory\":%zu,\"heap_used\":%zu,\"call_px\":%.0f}",
+                  "\"memory\":%zu,\"heap_used\":%zu,\"call_px\":%.0f,\"pixel_scale\":%.3f,\"places\":%ld}",
                   screen_name(g.state), run.frames, g.player.x, g.player.y, g.bullets.size(), g.wave,
                   run.platform.canvas().width(), run.platform.canvas().height(), run.platform.scale(),
                   run.platform.touch().shown() ? "true" : "false", g.tab_idx, g.settings.master_vol,
                   __builtin_wasm_memory_size(0) * WASM_PAGE, static_cast<std::size_t>(mallinfo().uordblks),
-                  run.platform.put_call_px());
+                  run.platform.put_call_px(), run.platform.put_pixel_scale(),
+                  run.platform.changed_places());
     run.status = line;
     run.status.pop_back();  // the closing brace, after the places below
     const auto rows = [&](const char* name, int top, int step, int n, int x) {

@@ -15,7 +15,10 @@
 // Set by the module, read by the page's tests and measurements (tests/web/):
 //   Module.brakkaRun         the running game, for _brakka_status (page_run_is)
 //   Module._brakka_status    one line of JSON: screen, frames, player, frame size, zoom, touch,
-//                            memory, and call_px (what a put's call costs, put_plan.h)
+//                            memory, call_px (what a put's call costs, put_plan.h) and
+//                            pixel_scale (how much slower than the meter's reference a pixel
+//                            is copied here), places (the changed places found so far, before
+//                            merging into puts)
 //   Module.brakkaFirstFrame  when the first frame reached the canvas (page_first_frame)
 //   Module.brakkaPhases      the start-up by phase, in ms (page_phases)
 //

@@ -67,6 +67,8 @@ PageFrame page_frame(int device_w, int device_h, int scale, double ratio) {
     return f;
 }
 
+PagePresenter::PagePresenter() { bytes_.time_copies_by(emscripten_get_now); }
+
 PagePresenter::~PagePresenter() {
     if (old_) SDL_FreeSurface(old_);
     if (frame_) SDL_FreeSurface(frame_);
@@ -110,6 +112,8 @@ void PagePresenter::present(SdlCanvas& canvas) {
     const bool changed = fresh || !canvas.changed_tiles().empty();
     const double call_px = changed && meter_.explore() ? 0 : meter_.call_px();
     const FrameUpdate u = fresh ? bytes_.update_on_black(canvas, call_px) : bytes_.update(canvas, call_px);
+    meter_.observe_copy(bytes_.copied_px(), bytes_.copy_ms());
+    places_ += static_cast<long>(bytes_.places());
     const int w = bytes_.width(), h = bytes_.height();
     switch (u.kind) {
         case FrameUpdate::Kind::nothing: break;

@@ -30,7 +30,7 @@ inline constexpr Uint32 PAGE_FRAME_FORMAT = SDL_PIXELFORMAT_RGB888;
 
 class PagePresenter {
 public:
-    PagePresenter() = default;
+    PagePresenter();
     ~PagePresenter();
     PagePresenter(const PagePresenter&) = delete;
     PagePresenter& operator=(const PagePresenter&) = delete;
@@ -49,6 +49,10 @@ public:
     void present(SdlCanvas& canvas);
     // A put's call in pixels' worth, as measured so far (the status reports it).
     double call_px() const { return meter_.call_px(); }
+    // How many times slower than the meter's reference this machine copies pixels.
+    double pixel_scale() const { return meter_.pixel_scale(); }
+    // The changed places found so far, before merging (the status reports it beside the puts).
+    long places() const { return places_; }
 
 private:
     SDL_Surface* frame_ = nullptr;
@@ -57,6 +61,7 @@ private:
     PageFrame shown_{0, 0, 0, 0, 0, 0, 0};  // what the canvas element was last sized for
     CanvasBytes bytes_;
     PutCostMeter meter_;
+    long places_ = 0;
 };
 
 }  // namespace brakka

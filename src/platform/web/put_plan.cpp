@@ -23,8 +23,19 @@ bool inside(const SDL_Rect& r, const SDL_Rect& outer) {
 void PutCostMeter::observe(int puts, double pixels, double ms) {
     if (puts <= 0 || !(pixels >= 0) || !(ms >= 0)) return;
     puts_ = FORGET * puts_ + puts;
-    call_ms_ = FORGET * call_ms_ + (ms - PUT_PX_MS * pixels);
+    call_ms_ = FORGET * call_ms_ + (ms - PUT_PX_MS * pixel_scale() * pixels);
     ++observed_;
+}
+
+void PutCostMeter::observe_copy(double pixels, double ms) {
+    if (!(pixels > 0) || !(ms >= 0)) return;
+    copy_px_ = FORGET * copy_px_ + pixels;
+    copy_ms_ = FORGET * copy_ms_ + ms;
+}
+
+double PutCostMeter::pixel_scale() const {
+    const double per_px = (copy_ms_ + PRIOR_COPY_PX * COPY_PX_MS) / (copy_px_ + PRIOR_COPY_PX);
+    return std::clamp(per_px / COPY_PX_MS, MIN_PX_SCALE, MAX_PX_SCALE);
 }
 
 bool PutCostMeter::explore() {
@@ -34,8 +45,9 @@ bool PutCostMeter::explore() {
 }
 
 double PutCostMeter::call_px() const {
-    const double per_call = (call_ms_ + PRIOR_PUTS * PRIOR_CALL_PX * MERGED_PX_MS) / (puts_ + PRIOR_PUTS);
-    return std::clamp(per_call / MERGED_PX_MS, MIN_CALL_PX, MAX_CALL_PX);
+    const double prior_ms = PRIOR_CALL_PX * (COPY_PX_MS + PUT_PX_MS);
+    const double per_call = (call_ms_ + PRIOR_PUTS * prior_ms) / (puts_ + PRIOR_PUTS);
+    return std::clamp(per_call / merged_px_ms(), MIN_CALL_PX, MAX_CALL_PX);
 }
 
 bool merge_puts(std::vector<SDL_Rect>& rects, int w, int h, double call_px) {

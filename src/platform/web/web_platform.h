@@ -57,6 +57,8 @@ public:
     int scale() const override { return zoom_.scale(); }
     // A put's call in pixels' worth, as the presenter has measured it.
     double put_call_px() const { return presenter_.call_px(); }
+    double put_pixel_scale() const { return presenter_.pixel_scale(); }
+    long changed_places() const { return presenter_.places(); }
 
     // Reads the page again when its size, safe area or pixel ratio may have changed, and follows
     // it: a new size or pixel ratio gives a new frame (the game hears of it at the next poll as a
