@@ -2,6 +2,13 @@
 # once from Debian's source packages into build/web-deps/prefix. apt works in a private directory
 # of its own (sources list, lists, cache), so the system's sources are never touched.
 
+# Debian's emscripten runs on Debian's Python. Its wrapper otherwise takes the first python3 on
+# PATH, and a version manager's shim there adds a third of a second to every emcc call, of which
+# a library's configure alone makes hundreds.
+if [[ -z ${EMSDK_PYTHON:-} && -x /usr/bin/python3 ]]; then
+    export EMSDK_PYTHON=/usr/bin/python3
+fi
+
 # run CMD...: runs it quietly; on failure prints the exact command and its log's tail, and stops.
 web_run() {
     local log=$WEB_DEPS/last-step.log
